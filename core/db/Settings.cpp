@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,9 +41,9 @@ struct Cache {
 
 Cache g_cache;
 QVector<PendingUpdate> g_pending;
-// The rows a collecting transaction left, by code (no value: the code has no row).
+// The rows a collecting transaction left, in the order written (no value: the code has no row).
 bool g_collecting = false;
-QHash<int, std::optional<SettingRow>> g_collected;
+QList<std::pair<int, std::optional<SettingRow>>> g_collected;
 
 // Setting_QUR: "select * from setting", opened on first use and kept in memory.
 void openCache()
@@ -302,36 +304,40 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
 
 void TSettings::runSettingsBatch(const QList<Row> &appending)
 {
-    // code -> the row as it ends, and whether a missing row is appended.
+    // Each code once, in the order first written, with its last write; appended when missing if
+    // any of its writes appends.
     struct Final {
-        QString value, share;
+        int code;
+        const QString *value, *share;
         QVariant status;
         bool appends;
     };
-    QHash<int, Final> last;
-    QList<int> order;
-    const auto put = [&](int code, const Final &f) {
-        auto it = last.find(code);
-        if (it == last.end()) {
-            order << code;
-            last.insert(code, f);
-        } else {
-            *it = {f.value, f.share, f.status, it->appends || f.appends};
+    const QVector<PendingUpdate> pending = std::exchange(g_pending, {});
+    std::vector<Final> rows;
+    rows.reserve(appending.size() + pending.size());
+    QHash<int, qsizetype> at;
+    at.reserve(qsizetype(rows.capacity()));
+    const auto put = [&](int code, const QString &value, const QString &share, QVariant status, bool appends) {
+        const auto it = at.constFind(code);
+        if (it == at.constEnd()) {
+            at.insert(code, qsizetype(rows.size()));
+            rows.push_back({code, &value, &share, std::move(status), appends});
+            return;
         }
+        Final &f = rows[std::size_t(*it)];
+        f = {code, &value, &share, std::move(status), f.appends || appends};
     };
     for (const Row &r : appending)
-        put(r.code, {r.value, r.share, r.status, true});
-    for (const PendingUpdate &p : std::as_const(g_pending))
-        put(p.code, {p.value, p.sharh, p.status, false});
-    g_pending.clear();
-    if (order.isEmpty())
+        put(r.code, r.value, r.share, r.status, true);
+    for (const PendingUpdate &p : pending)
+        put(p.code, p.value, p.sharh, p.status, false);
+    if (rows.empty())
         return;
     ArrayText codes, names, shares, statuses, appends;
-    for (int code : std::as_const(order)) {
-        const Final &f = last[code];
-        codes.plain(QString::number(code));
-        names.text(f.value);
-        shares.text(f.share);
+    for (const Final &f : rows) {
+        codes.plain(QString::number(f.code));
+        names.text(*f.value);
+        shares.text(*f.share);
         statuses.plain(f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
         appends.plain(f.appends ? QStringLiteral("t") : QStringLiteral("f"));
     }
@@ -348,13 +354,16 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         "WHERE s.code = v.code AND NOT v.appends RETURNING s.code), "
         "moved AS (SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
         "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
-        // The codes of the rows written, for a collecting caller's cache: they hold what was sent.
-        "SELECT w.code FROM moved LEFT JOIN (SELECT code FROM added UNION ALL SELECT code FROM changed) w ON true");
+        // For a collecting caller's cache, the codes left without a row (a changed code with none),
+        // or one NULL: every other row holds what was sent.
+        "SELECT m.code FROM moved LEFT JOIN (SELECT v.code FROM v WHERE NOT v.appends "
+        "AND NOT EXISTS (SELECT 1 FROM changed c WHERE c.code = v.code)) m ON true");
     const QVariantList binds{codes.done(), names.done(), shares.done(), statuses.done(), appends.done()};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
         QString error;
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!SqlRun::exec(q, statement, binds, &error)) {
             g_cache.open = false;
             throw std::runtime_error(error.toStdString());
@@ -363,21 +372,15 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
             g_cache.open = false;
             return;
         }
-        // A batched code the statement did not return has no row.
-        QSet<int> written;
-        written.reserve(order.size());
+        QSet<int> missing;
         while (q.next())
             if (!q.value(0).isNull())
-                written.insert(q.value(0).toInt());
-        g_collected.reserve(g_collected.size() + order.size());
-        for (int code : std::as_const(order)) {
-            if (!written.contains(code)) {
-                g_collected.insert(code, std::nullopt);
-                continue;
-            }
-            const Final &f = last.constFind(code).value();
-            g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
-        }
+                missing.insert(q.value(0).toInt());
+        g_collected.reserve(g_collected.size() + qsizetype(rows.size()));
+        for (const Final &f : rows)
+            g_collected.append({f.code, missing.contains(f.code)
+                                            ? std::nullopt
+                                            : std::optional(SettingRow{f.value->isNull() ? QVariant() : QVariant(*f.value), *f.share, f.status})});
         return;
     }
     writeUnit([&](QSqlQuery &q) {
@@ -435,14 +438,14 @@ void TSettings::noteWritten(const QList<QVariantList> &rows)
         return;
     }
     for (const QVariantList &row : rows)
-        g_collected.insert(row.value(0).toInt(), SettingRow{row.value(1), row.value(2).toString(), row.value(3)});
+        g_collected.append({row.value(0).toInt(), SettingRow{row.value(1), row.value(2).toString(), row.value(3)}});
 }
 
 void TSettings::endCollecting(bool committed)
 {
     if (committed && g_cache.open)
-        for (auto it = g_collected.begin(); it != g_collected.end(); ++it)
-            it.value() ? void(g_cache.rows.insert(it.key(), std::move(*it.value()))) : void(g_cache.rows.remove(it.key()));
+        for (auto &[code, row] : g_collected)
+            row ? void(g_cache.rows.insert(code, std::move(*row))) : void(g_cache.rows.remove(code));
     else if (!committed)
         g_cache.open = false;
     g_collecting = false;

@@ -142,31 +142,6 @@ QString setKey(const QString &va, int n_sanad) { return va + QLatin1Char('/') + 
 // A text of the sets' own tables as an SQL literal.
 QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
-// The sets' locks in the sets' order, in one statement; the keys bound, or written in as literals.
-QString lockSql(const QList<const AdditionsDefaultSet *> &sets, QVariantList *binds)
-{
-    QStringList rows;
-    for (qsizetype i = 0; i < sets.size(); ++i) {
-        if (binds) {
-            rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
-            *binds << sets[i]->va << sets[i]->n_sanad;
-        } else {
-            rows << QStringLiteral("(%1::bpchar, %2, %3)").arg(literal(sets[i]->va)).arg(sets[i]->n_sanad).arg(i);
-        }
-    }
-    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM (VALUES ")
-           + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o) ORDER BY v.o");
-}
-
-bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QString *error)
-{
-    if (sets.isEmpty())
-        return true;
-    QVariantList binds;
-    const QString sql = lockSql(sets, &binds);
-    return SqlRun::exec(db, sql, binds, error);
-}
-
 // The sets a save of `ticked` writes and those it locks: the ticked ones, and the sales set,
 // emptied while it is not ticked.
 struct Chosen {
@@ -188,17 +163,19 @@ Chosen chosen(const QStringList &ticked)
     return c;
 }
 
-// Read after the locks (so a save that held one is seen), in one statement: which of `locked`
-// hold stored rows (their keys into `stored`; va typed as kol's, so the look-up takes its index),
-// and the images' rows as each set of `sets` stores them, in the image's order (a missing cost or
-// percent as 0); rows of a kind the set does not have are not stored. The sets' keys, kinds and
-// marks are the sets' own words, written in as literals, and each column's type is the images' own
-// or written in: the statement is kept prepared with no values, planned once per connection.
-bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &locked, const QList<const AdditionsDefaultSet *> &sets,
-                     QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
+// One statement: the locks (`firstLock`'s, when given, then each of `locked` in its order), which
+// of `locked` hold stored rows, read after the locks so a save that held one is seen (their keys
+// into `stored`), and the images' rows as each set of `sets` stores them, in the image's order (a
+// missing cost or percent as 0); rows of a kind the set does not have are not stored. The locks
+// and the read are default_sets_locked (871). The sets' keys, kinds and marks are the sets' own
+// words, written in as literals, and each column's type is the images' own or written in: the
+// statement is kept prepared with no values, planned once per connection.
+bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const AdditionsDefaultSet *> &locked,
+                   const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf,
+                   QString *error)
 {
     rowsOf = QList<QList<Postings::KolRow>>(sets.size());
-    if (locked.isEmpty() && sets.isEmpty())
+    if (firstLock.isEmpty() && locked.isEmpty() && sets.isEmpty())
         return true;
     QStringList parts;
     for (qsizetype i = 0; i < sets.size(); ++i) {
@@ -230,15 +207,16 @@ bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> 
                           s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL::integer, NULL::integer"), mark,
                           imageTable(s), where);
     }
-    if (!locked.isEmpty()) {
-        QStringList keys;
-        for (qsizetype i = 0; i < locked.size(); ++i)
-            keys << QStringLiteral("(%1::bpchar, %2, %3)").arg(literal(locked[i]->va)).arg(locked[i]->n_sanad).arg(i);
-        // Placed last: its NULLs take the images' column types.
-        parts << QStringLiteral("SELECT -1, v.o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM (VALUES ") + keys.join(QStringLiteral(", "))
-                     + QStringLiteral(") AS v(va, n, o) WHERE EXISTS (SELECT 1 FROM kol k WHERE k.va = v.va AND k.n_sanad = v.n "
-                                      "AND COALESCE(k.noa, '') = '')");
+    QStringList vas, ns;
+    for (const AdditionsDefaultSet *set : locked) {
+        vas << literal(set->va);
+        ns << QString::number(set->n_sanad);
     }
+    // Placed last: its NULLs take the images' column types.
+    parts << QStringLiteral("SELECT -1, o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM default_sets_locked(%1, ARRAY[%2]::bpchar[], "
+                            "ARRAY[%3]::integer[]) AS o")
+                 .arg(firstLock.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[%1]").arg(firstLock),
+                      vas.join(QStringLiteral(", ")), ns.join(QStringLiteral(", ")));
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!SqlRun::execKept(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), error))
@@ -261,12 +239,25 @@ bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> 
     return true;
 }
 
+// Writes the read sets: each written set from its image (an empty image over a set with no rows
+// has nothing to write), the emptied one when it holds rows.
+bool writeRead(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &written, const AdditionsDefaultSet *emptied,
+               const QSet<QString> &stored, const QList<QList<Postings::KolRow>> &rowsOf, QString *error)
+{
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const AdditionsDefaultSet &s = *written[i];
+        if ((!rowsOf[i].isEmpty() || stored.contains(setKey(s.va, s.n_sanad))) && !rewriteSet(db, s, rowsOf[i], error))
+            return false;
+    }
+    return !emptied || !stored.contains(setKey(emptied->va, emptied->n_sanad)) || rewriteSet(db, *emptied, {}, error);
+}
+
 }
 
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersWork inside)
 {
     // Joined, a failure is the caller's to roll back: no savepoint of its own.
-    const bool joined = inside != InCallersWork::Savepoint && Transaction::inTransaction(db);
+    const bool joined = inside == InCallersWork::Joined && Transaction::inTransaction(db);
     std::optional<Transaction> work;
     if (!joined && !work.emplace(db).began()) {
         if (error)
@@ -277,19 +268,10 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
     const auto [written, locked, emptied] = chosen(ticked);
     QSet<QString> stored;
     QList<QList<Postings::KolRow>> rowsOf;
-    const bool lockedByCaller = joined && inside == InCallersWork::JoinedLocked;
-    if ((!lockedByCaller && !lockSets(db, locked, error)) || !storedAndImages(db, locked, written, stored, rowsOf, error))
+    if (!lockedAndRead(db, {}, locked, written, stored, rowsOf, error) || !writeRead(db, written, emptied, stored, rowsOf, error))
         return false;
-    for (qsizetype i = 0; i < written.size(); ++i) {
-        const AdditionsDefaultSet &s = *written[i];
-        // An empty image over a set with no rows has nothing to write.
-        if ((!rowsOf[i].isEmpty() || stored.contains(setKey(s.va, s.n_sanad))) && !rewriteSet(db, s, rowsOf[i], error))
-            return false;
-    }
     // Joined, setting 51 is the caller's: its batch writes it with the sales set's box.
-    if (emptied
-        && ((stored.contains(setKey(emptied->va, emptied->n_sanad)) && !rewriteSet(db, *emptied, {}, error))
-            || (!joined && !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error))))
+    if (emptied && !joined && !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error))
         return false;
     if (work && !work->commit())
         return false;
@@ -299,10 +281,15 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
     return true;
 }
 
-QString lockText(const QStringList &ticked)
+bool Save::read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error)
 {
-    const Chosen c = chosen(ticked);
-    return c.locked.isEmpty() ? QString() : lockSql(c.locked, nullptr);
+    Chosen c = chosen(ticked);
+    written_ = std::move(c.written);
+    emptied_ = c.emptied;
+    stored_.clear();
+    return lockedAndRead(db, firstLock, c.locked, written_, stored_, rowsOf_, error);
 }
+
+bool Save::write(QSqlDatabase db, QString *error) const { return writeRead(db, written_, emptied_, stored_, rowsOf_, error); }
 
 }

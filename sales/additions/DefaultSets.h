@@ -4,7 +4,10 @@
 // under a transaction advisory lock, so two workstations saving at once leave one whole set.
 #pragma once
 
+#include "core/db/Postings.h"
+
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -45,12 +48,24 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &set);
 // ticked, its stored set is deleted and setting 51 cleared. False (nothing changed) on a failure.
 // Inside a caller's transaction it is a savepoint of its own, or with Joined part of the caller's
 // work, which must roll all of it back when the save fails; Joined, the caller writes setting 51
-// itself ("0" while the sales set is not ticked, as the settings form's batch does). JoinedLocked
-// is Joined after the caller took the sets' locks with lockText in a statement of its own work.
-enum class InCallersWork { Savepoint, Joined, JoinedLocked };
+// itself ("0" while the sales set is not ticked, as the settings form's batch does).
+enum class InCallersWork { Savepoint, Joined };
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr, InCallersWork inside = InCallersWork::Savepoint);
-// The locks save() takes for `ticked`, as a SELECT (a row a lock, the sets' keys written in) for a
-// caller's statement that runs before save() in the same transaction; empty when none is taken.
-QString lockText(const QStringList &ticked);
+
+// save() Joined in two steps, for a caller whose own lock comes before the sets' (the settings
+// form's one save at a time): read() takes the caller's lock (`firstLock`: its two keys as SQL,
+// empty for none), then the sets' locks, and reads the stored sets (after the locks) and the
+// images, all in one statement of the caller's work; write() writes the sets later in that work.
+class Save {
+public:
+    bool read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error = nullptr);
+    bool write(QSqlDatabase db, QString *error = nullptr) const;
+
+private:
+    QList<const AdditionsDefaultSet *> written_;
+    const AdditionsDefaultSet *emptied_ = nullptr;
+    QSet<QString> stored_;
+    QList<QList<Postings::KolRow>> rowsOf_;
+};
 
 }

@@ -73,8 +73,14 @@ int TSoftWareSettingDefaultSets::BitBtn2Click()
     return showSet(QStringLiteral("carSale"));
 }
 
-bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error, bool locked)
+bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error)
 {
-    return DefaultSets::save(connection(), ticked, error,
-                             locked ? DefaultSets::InCallersWork::JoinedLocked : DefaultSets::InCallersWork::Joined);
+    return DefaultSets::save(connection(), ticked, error, DefaultSets::InCallersWork::Joined);
 }
+
+bool TSoftWareSettingDefaultSets::read(const QStringList &ticked, const QString &firstLock, QString *error)
+{
+    return saving_.read(connection(), ticked, firstLock, error);
+}
+
+bool TSoftWareSettingDefaultSets::saveRead(QString *error) { return saving_.write(connection(), error); }

@@ -6,6 +6,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "sales/additions/AdditionsEditor.h"
+#include "sales/additions/DefaultSets.h"
 
 #include <QList>
 #include <QString>
@@ -36,10 +37,14 @@ public:
     // The editor of a set ("sales", "perLine", ...), null before FormShow.
     TEzafat_FRM *editor(const QString &set) const;
 
-    // The settings form's save: the sets whose boxes are ticked, by set name, as part of the
-    // form's transaction (the form rolls it all back when this fails). Setting 51 is left to the
-    // form's batch. `locked`: the form took the sets' locks (DefaultSets::lockText) already.
-    bool save(const QStringList &ticked, QString *error = nullptr, bool locked = false);
+    // The sets whose boxes are ticked, by set name, saved as part of the caller's transaction (the
+    // caller rolls it all back when this fails). Setting 51 is left to the caller's batch.
+    bool save(const QStringList &ticked, QString *error = nullptr);
+    // The settings form's save of them in two steps of its transaction: read() as the form's first
+    // statement, the form's own lock (`firstLock`) taken before the sets' (DefaultSets::Save), then
+    // saveRead() where the form writes them.
+    bool read(const QStringList &ticked, const QString &firstLock, QString *error = nullptr);
+    bool saveRead(QString *error = nullptr);
 
 private:
     int showSet(const QString &set);
@@ -48,4 +53,5 @@ private:
     // table name.
     std::vector<std::unique_ptr<AdditionsMember>> members_;
     std::vector<std::pair<QString, std::unique_ptr<TEzafat_FRM>>> editors_;
+    DefaultSets::Save saving_;
 };

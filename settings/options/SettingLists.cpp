@@ -785,7 +785,7 @@ void fontsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
     s.with(QStringLiteral("fonts AS (UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
                           "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
                           "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
-                          "WHERE s.code = f.code RETURNING s.code, s.name, s.share, s.status)").arg(t->table()));
+                          "WHERE s.code = f.code AND s.code BETWEEN 221 AND 270 RETURNING s.code, s.name, s.share, s.status)").arg(t->table()));
     s.rows(SaveStatement::Fonts, {QStringLiteral("code"), QStringLiteral("name::text"), QStringLiteral("share::text"), QStringLiteral("status::integer")},
            QStringLiteral("FROM fonts"));
 }

@@ -22,7 +22,7 @@ namespace SettingLists {
 // is not planned again.
 class SaveStatement {
 public:
-    enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6, SetsLocked = 7 };
+    enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6 };
     void with(const QString &item) { with_ << item; }
     // A part's rows: `columns` (each cast to its place's type) from the second column on, the
     // columns after them null; `from` the rest of the SELECT (FROM ..., WHERE ...), if any.

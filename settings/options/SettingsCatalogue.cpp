@@ -517,6 +517,37 @@ const Option *find(int code)
     return nullptr;
 }
 
+namespace {
+// The catalogue rows' control names and descriptions, decoded once: a save reads every row's.
+struct Decoded {
+    QString name, share;
+};
+
+const QHash<const Option *, Decoded> &decoded()
+{
+    static const QHash<const Option *, Decoded> texts = [] {
+        QHash<const Option *, Decoded> h;
+        for (const Page &p : kPages)
+            for (std::size_t i = 0; i < p.count; ++i)
+                h.insert(&p.rows[i], {QString::fromUtf8(p.rows[i].control), QString::fromUtf8(p.rows[i].share)});
+        return h;
+    }();
+    return texts;
+}
+}
+
+QString Option::name() const
+{
+    const auto it = decoded().constFind(this);
+    return it != decoded().constEnd() ? it->name : QString::fromUtf8(control);
+}
+
+QString Option::shareText() const
+{
+    const auto it = decoded().constFind(this);
+    return it != decoded().constEnd() ? it->share : QString::fromUtf8(share);
+}
+
 const Option *byControl(const QString &control)
 {
     static const QHash<QString, const Option *> index = [] {

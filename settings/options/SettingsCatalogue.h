@@ -62,11 +62,11 @@ struct Option {
     const char *parent;      // a box that, while clear, makes the option "0" (or empty)
     std::initializer_list<const char *> items;
 
-    QString name() const { return QString::fromUtf8(control); }
+    QString name() const;   // kept decoded for the catalogue's rows, as shareText()
     QString secondName() const { return QString::fromUtf8(second); }
     QString captionText() const { return QString::fromUtf8(caption); }
     QString fallbackText() const { return QString::fromUtf8(fallback); }
-    QString shareText() const { return QString::fromUtf8(share); }
+    QString shareText() const;
     QString parentName() const { return QString::fromUtf8(parent); }
     QStringList itemTexts() const;
     bool has(unsigned w) const { return (when & w) != 0; }

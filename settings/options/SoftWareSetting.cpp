@@ -433,10 +433,11 @@ void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
         return;
     const QString day = existingTable(QStringLiteral("TMPday"))->table();
     const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
-    s.with(QStringLiteral("pricing_bad AS (SELECT EXISTS (SELECT 1 FROM %1 GROUP BY idmonth "
-                          "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)) AS perc, "
-                          "EXISTS (SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
-                          "OR COALESCE(trim(endtime), '') IN ('', ':')) AS times)").arg(day));
+    // Both checks in one pass over the days, month by month.
+    s.with(QStringLiteral("pricing_bad AS (SELECT COALESCE(bool_or(m.perc), false) AS perc, COALESCE(bool_or(m.times), false) AS times "
+                          "FROM (SELECT round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0) AS perc, "
+                          "bool_or(COALESCE(trim(starttime), '') IN ('', ':') OR COALESCE(trim(endtime), '') IN ('', ':')) AS times "
+                          "FROM %1 GROUP BY idmonth) m)").arg(day));
     s.with(QStringLiteral("pricing_months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
                           "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
                           "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(month));
@@ -500,14 +501,14 @@ QStringList TSoftWareSetting_FRM::tickedDefaultSets() const
     return sets;
 }
 
-// S6: the ticked default-additions sets, inside the save's transaction; their locks were taken by
-// the save's statement.
+// S6: the ticked default-additions sets, inside the save's transaction; their locks were taken and
+// they were read by the save's first statement.
 QString TSoftWareSetting_FRM::saveDefaultSets()
 {
     if (!defaultSets_)
         return {};
     QString error;
-    if (!defaultSets_->save(tickedDefaultSets(), &error, true))
+    if (!defaultSets_->saveRead(&error))
         throw std::runtime_error(error.isEmpty() ? std::string("default additions") : error.toStdString());
     return {};
 }
@@ -544,9 +545,12 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
             throw std::runtime_error(db.lastError().text().toStdString());
         // One save at a time per company: the side tables are emptied and filled again, and a
         // second save's emptying, reading before the first's commit, would leave both saves' rows.
+        // With the default sets shown, the same statement then takes the sets' locks and reads
+        // them for S6.
+        const QString saveLock = QStringLiteral("hashtext('settings save'), hashtext(current_schema())");
         QString lockError;
-        if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('settings save'), hashtext(current_schema()))"), {},
-                          &lockError))
+        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError)
+                           : SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(saveLock), {}, &lockError)))
             throw std::runtime_error(lockError.toStdString());
         QString chequeError;
         if (!SettingChecks::dropBlankCheques(*this, db, &chequeError))
@@ -555,14 +559,9 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         // them back with the rest.
         addPricingPart(side);
         SettingLists::addSaveParts(*this, side);
-        // The installation's key with them, for the secrets protected below; last, the locks of
-        // the default sets S6 writes (after the fonts' rows, as S6 comes after S5).
+        // The installation's key with them, for the secrets protected below.
         side.rows(SettingLists::SaveStatement::InstallationKey,
                   {QStringLiteral("NULL::integer"), QStringLiteral("(%1)::text").arg(TSmsSettings::sharedKeyText())});
-        if (const QString locks = defaultSets_ ? DefaultSets::lockText(tickedDefaultSets()) : QString(); !locks.isEmpty()) {
-            side.with(QStringLiteral("sets_locked AS (%1)").arg(locks));
-            side.rows(SettingLists::SaveStatement::SetsLocked, {QStringLiteral("count(*)::integer")}, QStringLiteral("FROM sets_locked"));
-        }
         QString sideError;
         if (!side.run(db, &sideError))
             throw std::runtime_error(sideError.toStdString());
