@@ -500,7 +500,9 @@ BEGIN
            COALESCE(r.arz, 0)::double precision, COALESCE(r.ghotr, 0)::double precision, COALESCE(r.tedad, 0)::double precision,
            COALESCE(r.carid, '')::varchar, COALESCE(r.barnameid, '')::varchar, COALESCE(r.st_in, '')::varchar,
            COALESCE(r.st_out, '')::varchar
-      FROM (SELECT k.*, (row_number() OVER w)::integer AS radif, v_opening + sum(k.bed - k.bes) OVER w AS balance
+      -- (no opening balance, the common case, adds nothing to each row's sum: planned away)
+      FROM (SELECT k.*, (row_number() OVER w)::integer AS radif,
+                   CASE WHEN v_opening = 0 THEN sum(k.bed - k.bes) OVER w ELSE v_opening + sum(k.bed - k.bes) OVER w END AS balance
               FROM (SELECT p.*, (COALESCE(d.place, 2147483647)::bigint << 32) | (p.num_kol::bigint + 2147483648) AS line_key
                       FROM produced p
                       LEFT JOIN dates d ON d.date1 = p.date1
