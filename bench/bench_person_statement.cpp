@@ -64,7 +64,8 @@ int main(int argc, char **argv)
     plain.prepare(QStringLiteral("SELECT num_kol, date1, sharh, bed, bes, va, cod_n, n_sanad, tik, sum(bed - bes) OVER (ORDER BY date1, num_kol) FROM kol "
                                  "WHERE noa = 'm' AND codkol = ? ORDER BY date1, num_kol"));
     summary.prepare(QStringLiteral("SELECT * FROM fnkarkard('m', ?, 0, -1, NULL) ORDER BY code"));
-    detail.prepare(QStringLiteral("SELECT * FROM fnkarkardtarafhesab('m', ?, '-1111', -1, NULL) ORDER BY radif"));
+    // As the statement reads it (StatementRows): the detailed rows come in radif order from the function.
+    detail.prepare(QStringLiteral("SELECT * FROM fnkarkardtarafhesab('m', ?, '-1111', -1, NULL)"));
     // Timed in turn, so that a change of the machine's load falls on the reference and the routines alike.
     const std::vector<double> reads = bench::alternateMediansMs(
         runs, {[&] { readAll(plain, person); }, [&] { readAll(summary, person); }, [&] { readAll(detail, person); }});

@@ -35,7 +35,8 @@ bool fail(QString *error, const QString &text)
 }
 
 // Runs `select` over the function's rows, with the start date in the connection's marker table
-// around it when the request has one; `read` takes each row.
+// around it when the request has one; `read` takes each row. An empty `order` reads the rows in
+// the order the function returns them.
 template <class Read>
 bool run(QSqlDatabase db, const Request &request, const Call &call, const QString &columns, const QString &dateColumn,
          const QString &order, Read read, QString *error)
@@ -55,7 +56,8 @@ bool run(QSqlDatabase db, const Request &request, const Call &call, const QStrin
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
 
     std::optional<Transaction> work;
     QSqlQuery q(db);
@@ -199,7 +201,9 @@ bool loadDetail(QSqlDatabase db, const Request &request, QList<DetailRow> &rows,
         db, request, *request.detail,
         QStringLiteral("s.va, s.num_kol, s.radif, s.tarikh, s.sharh, s.meghdar, s.gheymat, s.bed, s.bes, s.mandeh, s.tashkhis, "
                        "s.vahed, s.tol, s.arz, s.ghotr, s.tedad, s.carid, s.barnameid, s.statuscheckdaryafti, s.statuscheckpardakhti"),
-        QStringLiteral("tarikh"), QStringLiteral("s.tarikh COLLATE \"C\", s.radif"),
+        // fnkarkardtarafhesab's query ends in its radif order and its result is read as stored: no
+        // second sort of the rows here.
+        QStringLiteral("tarikh"), QString(),
         [&rows](QSqlQuery &q) {
             DetailRow r;
             r.va = q.value(0).toString();

@@ -77,7 +77,8 @@ $$;
 -- The nature of a balance, as the summary statement writes it.
 CREATE OR REPLACE FUNCTION statement_nature(p_balance numeric) RETURNS character varying
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT (CASE WHEN p_balance > 0 THEN 'بدهکار' WHEN p_balance < 0 THEN 'بستانکار' ELSE 'بي حساب' END)::varchar(10)
+    SELECT CASE WHEN p_balance > 0 THEN 'بدهکار'::varchar(10) WHEN p_balance < 0 THEN 'بستانکار'::varchar(10)
+                ELSE 'بي حساب'::varchar(10) END
 $$;
 
 CREATE OR REPLACE FUNCTION fnkarkard(noa character varying, codkol integer, vazeyat integer, tafcode integer,
@@ -206,7 +207,8 @@ END $$;
 -- The nature of a balance, as the detailed statement writes it (with its spaces).
 CREATE OR REPLACE FUNCTION statement_detail_nature(p_balance numeric) RETURNS character varying
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT (CASE WHEN p_balance > 0 THEN 'بدهکار ' WHEN p_balance < 0 THEN 'بستانکار  ' ELSE ' بي حساب ' END)::varchar(10)
+    SELECT CASE WHEN p_balance > 0 THEN 'بدهکار '::varchar(10) WHEN p_balance < 0 THEN 'بستانکار  '::varchar(10)
+                ELSE ' بي حساب '::varchar(10) END
 $$;
 
 -- The detailed statement: a sales invoice, purchase or return line of the account is replaced by
@@ -271,9 +273,12 @@ BEGIN
           FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
     ),
     -- The lines that expand into a document's rows (and the freight they take): the branches below
-    -- each read only these.
+    -- each read only these, picked by a flag of their kind: the planner reckons a flag true for half
+    -- the rows and a kind's number for very few, and for very few it probes the goods row by row.
     docs AS MATERIALIZED (
-        SELECT l.kind, l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
+        SELECT l.kind, l.kind = 3 AS sale, l.kind = 4 AS purchase, l.kind = 5 AS sale_return,
+               l.kind = 6 AS purchase_return, l.kind IN (7, 8) AS object,
+               l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
     ),
     -- The kinds of document present: the branches of an absent kind are skipped without reading docs.
     kinds AS (
@@ -327,19 +332,19 @@ BEGIN
           -- a service line's income kind, looked up for service lines only
           LEFT JOIN LATERAL (SELECT x.sharh FROM dara d JOIN l_dar x ON x.code = d.hasel
                               WHERE f.codekala < 0 AND d.code = -f.codekala) ld ON true
-         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
+         WHERE l.sale AND (SELECT k.sales FROM kinds k)
         UNION ALL
         -- the invoice's discount
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, ' تخفيف فاکتور  فروش شماره  ' || l.n_sanad,
                NULL, NULL, 0, h.takh, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN fact h ON h.numfact = l.n_sanad
-         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k) AND COALESCE(h.takh, 0) <> 0
+         WHERE l.sale AND (SELECT k.sales FROM kinds k) AND COALESCE(h.takh, 0) <> 0
         UNION ALL
         -- its additions and levies, the buyer's or everyone's
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
-         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
+         WHERE l.sale AND (SELECT k.sales FROM kinds k)
            AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
                      ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
         UNION ALL
@@ -348,14 +353,14 @@ BEGIN
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
                NULL, NULL, c.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN freight c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
+         WHERE l.sale AND (SELECT k.sales FROM kinds k)
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
                CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
                NULL, NULL, 0, c.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN charges c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
+         WHERE l.sale AND (SELECT k.sales FROM kinds k)
            AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
                             WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
         UNION ALL
@@ -385,7 +390,7 @@ BEGIN
                                           WHEN v_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
                                           WHEN v_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
                                           ELSE p.gey END AS price) q
-         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         -- the purchase's discount and its additions of kind "k"
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
@@ -394,12 +399,12 @@ BEGIN
           CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
                                WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
                               HAVING sum(COALESCE(a.bes, 0)) <> 0) c
-         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, a.bed, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
-         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         -- sales return: its goods, the person's debit postings, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -414,25 +419,25 @@ BEGIN
           JOIN bargf b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, a.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
                                  AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
-         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
                NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
-         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, COALESCE(a.bed, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         -- purchase return: its goods, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -446,26 +451,26 @@ BEGIN
           JOIN bargkh b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k)
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
                NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
-         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k)
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
         UNION ALL
         -- objects taken in or given out
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
                CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
                0, 0, 0, CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
           FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 7 THEN 2 ELSE 3 END
-         WHERE l.kind IN (7, 8) AND (SELECT k.objects FROM kinds k)
+         WHERE l.object AND (SELECT k.objects FROM kinds k)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
@@ -486,19 +491,26 @@ BEGIN
     )
     -- Numbered in date, num_kol and produced order, with the running balance, in one window pass;
     -- the text and figure columns a branch leaves empty travel as nulls through the sort and are
-    -- filled here.
-    SELECT p.va, p.num_kol, (row_number() OVER w)::integer, p.date1::varchar, p.sharh::varchar, p.meghdar, p.gheymat, p.bed, p.bes,
-           abs(v_opening + sum(p.bed - p.bes) OVER w), statement_detail_nature(v_opening + sum(p.bed - p.bes) OVER w),
-           p.vahed::varchar, COALESCE(p.tol, 0)::double precision,
-           COALESCE(p.arz, 0)::double precision, COALESCE(p.ghotr, 0)::double precision, COALESCE(p.tedad, 0)::double precision,
-           COALESCE(p.carid, '')::varchar, COALESCE(p.barnameid, '')::varchar, COALESCE(p.st_in, '')::varchar,
-           COALESCE(p.st_out, '')::varchar
-      FROM produced p
-      LEFT JOIN dates d ON d.date1 = p.date1
-     WHERE v_settle IS NULL
-        OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
-                OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
-    WINDOW w AS (ORDER BY COALESCE(d.place, 2147483647), p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING);
+    -- filled here. The date's place and num_kol make one integer (line_key), so that rows of
+    -- different lines are told apart by their first sort key alone. The rows leave in radif order
+    -- (the window's own order: no second sort), which the callers read as it comes.
+    SELECT r.va, r.num_kol, r.radif, r.date1::varchar, r.sharh::varchar, r.meghdar, r.gheymat, r.bed, r.bes,
+           abs(r.balance), statement_detail_nature(r.balance),
+           r.vahed::varchar, COALESCE(r.tol, 0)::double precision,
+           COALESCE(r.arz, 0)::double precision, COALESCE(r.ghotr, 0)::double precision, COALESCE(r.tedad, 0)::double precision,
+           COALESCE(r.carid, '')::varchar, COALESCE(r.barnameid, '')::varchar, COALESCE(r.st_in, '')::varchar,
+           COALESCE(r.st_out, '')::varchar
+      -- (no opening balance, the common case, adds nothing to each row's sum: planned away)
+      FROM (SELECT k.*, (row_number() OVER w)::integer AS radif,
+                   CASE WHEN v_opening = 0 THEN sum(k.bed - k.bes) OVER w ELSE v_opening + sum(k.bed - k.bes) OVER w END AS balance
+              FROM (SELECT p.*, (COALESCE(d.place, 2147483647)::bigint << 32) | (p.num_kol::bigint + 2147483648) AS line_key
+                      FROM produced p
+                      LEFT JOIN dates d ON d.date1 = p.date1
+                     WHERE v_settle IS NULL
+                        OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
+                                OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))) k
+            WINDOW w AS (ORDER BY k.line_key, k.part, k.ord, k.ord2 ROWS UNBOUNDED PRECEDING)) r
+     ORDER BY r.line_key, r.part, r.ord, r.ord2;
 END $$;
 
 -- Every person's balance columns (code above 0) from the ledger by the rule of

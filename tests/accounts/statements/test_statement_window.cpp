@@ -111,6 +111,19 @@ TEST_F(StatementWindow, DateLimitBringsTheBalanceForwardInOneRow)
     EXPECT_EQ(w.sql1[0].sharh, statement::openingDescription());
     EXPECT_TRUE(w.NAME1.contains(QStringLiteral("از تاريخ :1402/02/20 تا تاريخ : 1402/12/29")));
     EXPECT_TRUE(w.NAME1.startsWith(QStringLiteral("علي رضايي  كد : 5")));
+    // The detailed rows arrive as the function returns them: in date and radif order, the line
+    // entered last but dated first leading.
+    Tkol all;
+    ASSERT_TRUE(personstatement::open(all, kHolder, O{}));
+    ASSERT_TRUE(all.openDetail());
+    QStringList dates;
+    QList<int> radifs;
+    for (const auto &r : all.sql3) {
+        dates << r.tarikh;
+        radifs << r.radif;
+    }
+    EXPECT_EQ(dates, (QStringList{"1402/01/01", "1402/01/10", "1402/02/05", "1402/02/20", "1402/03/01"}));
+    EXPECT_EQ(radifs, (QList<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(StatementWindow, SecondDetailStatementBringsForwardOnlyItsAccount)
