@@ -175,7 +175,7 @@ CREATE OR REPLACE FUNCTION savesellfactor_fast(
     OUT oldnumfactt varchar,
     foundnum smallint DEFAULT 0,
     p_num integer DEFAULT 0)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     old_no integer := CASE WHEN btrim(COALESCE(oldnumfact, '')) ~ '^[0-9]+$' THEN btrim(oldnumfact)::integer END;
     n integer;
