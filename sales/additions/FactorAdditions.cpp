@@ -27,7 +27,7 @@ const QString kAddIncome = QStringLiteral("درآمد");
 
 void Tfactor::CreateEzafat()
 {
-    workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
+    keptTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
     if (!Ezafat_FRM)
         Ezafat_FRM = new TEzafat_FRM(AdditionsMembers::sales(), this);
     Ezafat_FRM->setQuery(QStringLiteral("select * from tmp_tmpezafat"));

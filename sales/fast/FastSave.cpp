@@ -55,6 +55,7 @@ struct Tfactor_fast::SaveRun {
     QSqlDatabase db;
     qint64 old = 0;     // the stored number; 0 for a new invoice
     int n = 0;          // the number it is saved under
+    bool productionLines = false;   // lines that name a production formula
 };
 
 void Tfactor_fast::BitBtn2Click()
@@ -454,10 +455,14 @@ Tfactor_fast::Refusal Tfactor_fast::saveMarketer(SaveRun &)
 }
 
 // 7.
-Tfactor_fast::Refusal Tfactor_fast::saveLines(SaveRun &)
+Tfactor_fast::Refusal Tfactor_fast::saveLines(SaveRun &run)
 {
-    if (lineCount() == 0)
+    QSqlQuery q(run.db);
+    SqlRun::exec(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE zarf > 0 AND codekala > 0) FROM tmp_fast_fact_dtl"));
+    q.next();
+    if (q.value(0).toInt() == 0)
         return Refusal::stop(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
+    run.productionLines = q.value(1).toInt() > 0;
     return Refusal::goOn();
 }
 
@@ -552,8 +557,10 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         }
         InvoicePosting::touchOwners(db, scope, int(run.old));
     }
-    // The cards the procedure locks (its old and new goods), with those production writes.
-    if (!RunStorage::lockForSale(db,
+    // The cards the procedure locks (its old and new goods), with those production writes. A new
+    // invoice without production has no runs to write: the procedure's own lock is the whole of it.
+    if ((run.old || run.productionLines)
+        && !RunStorage::lockForSale(db,
                                  QStringLiteral("SELECT o.codekala FROM facto o WHERE o.numfact = ? AND o.codekala > 0 "
                                                 "UNION SELECT d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0"),
                                  {run.old}, QStringLiteral("SELECT d.zarf::int FROM tmp_fast_fact_dtl d WHERE d.zarf > 0 AND d.codekala > 0"),

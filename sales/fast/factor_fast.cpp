@@ -77,7 +77,8 @@ bool Tfactor_fast::refuse(const Refusal &r)
 
 void Tfactor_fast::FormCreate()
 {
-    // Made apart from the classic invoice's tables: both forms may be open on one connection.
+    // Made apart from the classic invoice's tables: both forms may be open on one connection. Kept
+    // from one form to the next (emptied, not made again): the save routine's plans over them stay.
     const struct {
         const char *name;
         QString columns;
@@ -86,7 +87,7 @@ void Tfactor_fast::FormCreate()
                   {"fast_DelKey", FastTables::delKey()},      {"fast_TmpEzafat", FactorTables::ezafat()}};
     created_ = true;
     for (const auto &t : tables)
-        if (!workingTable(QString::fromLatin1(t.name), t.columns)) {
+        if (!keptTable(QString::fromLatin1(t.name), t.columns)) {
             const WorkingTable *w = existingTable(QString::fromLatin1(t.name));
             createError = w ? w->lastError() : QString();
             created_ = false;
@@ -186,7 +187,7 @@ void Tfactor_fast::FormShow()
         applyLayout();
         defaultBuyer();
         startFocus();
-        workingTable(QStringLiteral("fast_TmpEzafat"), FactorTables::ezafat());
+        keptTable(QStringLiteral("fast_TmpEzafat"), FactorTables::ezafat());
         const bool groupGrid = setting(kSetting332FastGroupGoodsGrid).trimmed() == QLatin1String("1");
         for (const char *c : {"DBGridEh3", "DBGridEh4"})
             setShown(QString::fromLatin1(c), groupGrid);
@@ -377,14 +378,14 @@ void Tfactor_fast::BitBtn1Click()
         seriesNumbering(QStringLiteral("new"));
     else
         plainNumbering(true);
-    QSqlDatabase db = connection();
-    // The next invoice's first line gets key 1 again.
-    SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_fast_fact_dtl RESTART IDENTITY"));
+    // The next invoice's first line gets key 1 again: the table emptied and its identity restarted
+    // (a truncate would make the save routine plan it again).
+    keptTable(QStringLiteral("fast_fact_dtl"), FastTables::factDtl());
     const QString kept = numfactor, keptPrefix = Shseri_edt, keptCounter = seri_edt;
     clearfac();
     numfactor = kept, Shseri_edt = keptPrefix, seri_edt = keptCounter;
     test_save = true;
-    workingTable(QStringLiteral("fast_TmpEzafat"), FactorTables::ezafat());
+    keptTable(QStringLiteral("fast_TmpEzafat"), FactorTables::ezafat());
     applyLayout();
     defaultBuyer();
     startFocus();

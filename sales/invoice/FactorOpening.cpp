@@ -113,7 +113,7 @@ Tfactor::Refusal Tfactor::openMarked(OpenRun &run)
     keepMark_ = true;
     clearfac();
     keepMark_ = false;
-    workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
+    keptTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
     workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain());
     CreateShenaseKalaTable();
     return Refusal::goOn();

@@ -91,22 +91,26 @@ void Tfactor::FormCreate()
         ser_fac = new Tser_fac(nullptr);
     par_ = new Tpar(settlementHost(), this);
     // Required tables stop the creation with the server's error; the others are made best effort.
+    // The tables the save's server routines read are kept from one form to the next (emptied, not
+    // made again), so that the routines' plans over them stay.
     const struct {
         const char *name;
         QString columns;
         bool required;
-    } tables[] = {{"TMPserial", FactorTables::tmpSerial(), false},
-                  {"Result", FactorTables::result(), true},
-                  {"FactorDTL", FactorTables::factorDtl(), true},
-                  {"DetailTBLKetab", FactorTables::detailKetab(), false},
-                  {"Select_motor", FactorTables::selectMotor(), false},
-                  {"DelKey", FactorTables::delKey(), false},
+        bool kept;
+    } tables[] = {{"TMPserial", FactorTables::tmpSerial(), false, true},
+                  {"Result", FactorTables::result(), true, true},
+                  {"FactorDTL", FactorTables::factorDtl(), true, true},
+                  {"DetailTBLKetab", FactorTables::detailKetab(), false, false},
+                  {"Select_motor", FactorTables::selectMotor(), false, false},
+                  {"DelKey", FactorTables::delKey(), false, true},
                   // The stock card rows of one goods item (updatekardex mode 6), per connection:
                   // a table shared by the workstations would be emptied under another's save.
-                  {"kardex_result", FactorTables::kardexResult(), true}};
+                  {"kardex_result", FactorTables::kardexResult(), true, false}};
     created_ = true;
     for (const auto &t : tables) {
-        if (!workingTable(QString::fromLatin1(t.name), t.columns) && t.required) {
+        const QString name = QString::fromLatin1(t.name);
+        if (!(t.kept ? keptTable(name, t.columns) : workingTable(name, t.columns)) && t.required) {
             const WorkingTable *w = existingTable(QString::fromLatin1(t.name));
             createError = w ? w->lastError() : QString();
             created_ = false;
@@ -161,7 +165,7 @@ void Tfactor::FormCreate()
 
 bool Tfactor::makeInvoiceTables()
 {
-    bool ok = workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat()) != nullptr;
+    bool ok = keptTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat()) != nullptr;
     ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
     ok = CreateShenaseKalaTable() && ok;
     ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;

@@ -89,7 +89,15 @@ Outcome save(QSqlDatabase db, const SaveCall &c)
              {"usertitle", c.userTitle},
              {"idmoein", c.idMoein},
              {"p_paziresh_hotel", c.pazireshHotel},
-             {"exit_from_havale", bit(c.exitFromHavale)}});
+             {"exit_from_havale", bit(c.exitFromHavale)},
+             {"p_coding", c.coding},
+             {"p_coding_moein", c.codingMoein},
+             {"p_coding_taf1", c.codingTaf1},
+             {"p_coding_taf2", c.codingTaf2},
+             {"p_tax_updated", c.taxUpdated},
+             {"p_water_meter", c.waterMeter},
+             {"p_updateddate", c.updatedDate},
+             {"p_updatedtime", c.updatedTime}});
 }
 
 Outcome readBack(QSqlDatabase db, int noe, qint64 number)

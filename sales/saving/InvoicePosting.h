@@ -34,6 +34,13 @@ struct SaveCall {
     QString userTitle;
     int idMoein = 0, pazireshHotel = 0;
     bool exitFromHavale = false;
+    // The header's coding (the given accounts with coding on, else the default coding), tax mark,
+    // water meter (null: kept) and update time, written with the header.
+    bool coding = false;
+    int codingMoein = 0, codingTaf1 = 0, codingTaf2 = 0;
+    bool taxUpdated = false;
+    QVariant waterMeter;
+    QString updatedDate, updatedTime;
 };
 
 struct Outcome {

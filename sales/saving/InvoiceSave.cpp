@@ -535,6 +535,15 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
     call.idMoein = idmoein;
     call.pazireshHotel = std::max(0, hotel_paziresh_edt.trimmed().toInt());
     call.exitFromHavale = ch_Exit_from_havale && run.visible("ch_Exit_from_havale") && cmb_type_exit == 1;
+    // The header's closing columns, written with the header instead of updated after the steps.
+    call.coding = flag(kFlag1317CommercialCodingInvoiceSale);
+    call.codingMoein = CodemoinBazargani;
+    call.codingTaf1 = codeTaf1Bazargani;
+    call.codingTaf2 = CodeTaf2Bazargani;
+    call.taxUpdated = run.updatedForTax;
+    call.waterMeter = session().SoftwareType == 9 ? QVariant(edtgaranti.toDouble()) : QVariant(QMetaType(QMetaType::Double));
+    call.updatedDate = solar::today();
+    call.updatedTime = call.timeSabt;
     audit(18, QStringLiteral("قبل از اجرای تابع ثبت. "));
     const InvoicePosting::Outcome posted = InvoicePosting::save(run.db, call);
     if (!posted.ran)
@@ -702,8 +711,8 @@ Tfactor::Refusal Tfactor::saveProduction(SaveRun &run)
     return Refusal::goOn();
 }
 
-// 8.114 data steps: project costs, trade-in, then the header's coding, tax mark, water meter and
-// update time in one statement.
+// 8.114 data steps: project costs and trade-in (the header's coding, tax mark, water meter and
+// update time are written with the header by the posting procedure).
 Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
 {
     QSqlDatabase &db = run.db;
@@ -728,18 +737,6 @@ Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
                       {n, edit_date, run.buyer, n}, &error))
         return SaveRun::failed(error);
     if (session().SoftwareType == 7 && !storeWaybill(db, n, &error))
-        return SaveRun::failed(error);
-    const bool coding = flag(kFlag1317CommercialCodingInvoiceSale);
-    if (!SqlRun::exec(w,
-                      QStringLiteral("UPDATE fact SET codemoein = CASE WHEN ? THEN ? ELSE setcodingnew(2, 1) END, "
-                                     "codetaf1 = CASE WHEN ? THEN ? ELSE codetaf1 END, codetaf2 = CASE WHEN ? THEN ? ELSE codetaf2 END, "
-                                     "stateupdatedmoadian = CASE WHEN ? THEN 1 ELSE stateupdatedmoadian END, "
-                                     "abemasrafi = CASE WHEN ? THEN ? ELSE abemasrafi END, "
-                                     "updateddate = ?, updatedtime = ? WHERE numfact = ?"),
-                      {coding, CodemoinBazargani, coding, codeTaf1Bazargani, coding, CodeTaf2Bazargani, run.updatedForTax,
-                       session().SoftwareType == 9, edtgaranti.toDouble(), solar::today(),
-                       Clock::time().toString(QStringLiteral("HH:mm:ss")), n},
-                      &error))
         return SaveRun::failed(error);
     return Refusal::goOn();
 }

@@ -43,8 +43,7 @@ $$;
 
 -- The connection's pending changes, made on its first posting: per person (kind 'm') the debit
 -- and credit to add and whether a dated debit row came or went (the last debit is then read
--- again); per goods item (kind 'g') the quantity to add and the first dated card row written in
--- walk order (date, kardex_walk_class, num), before which the running columns' walk may start. One row in stored_balance_commit per
+-- again); per goods item (kind 'g') the quantity to add. One row in stored_balance_commit per
 -- transaction fires stored_balances_at_commit when it commits.
 CREATE OR REPLACE FUNCTION stored_balances_pending() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
@@ -57,10 +56,6 @@ BEGIN
         bed numeric NOT NULL DEFAULT 0,
         bes numeric NOT NULL DEFAULT 0,
         debit boolean NOT NULL DEFAULT false,
-        walk_from varchar(10),
-        walk_class integer,
-        walk_num integer,
-        walk_undated boolean NOT NULL DEFAULT false,
         PRIMARY KEY (kind, code));
     CREATE TEMP TABLE stored_balance_commit (one integer PRIMARY KEY);
     CREATE CONSTRAINT TRIGGER stored_balances_at_commit AFTER INSERT ON pg_temp.stored_balance_commit
@@ -147,7 +142,8 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION stored_balances_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION stored_balances_at_commit() RETURNS trigger LANGUAGE plpgsql
+    SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     PERFORM stored_goods_balances_apply(NULL);
     PERFORM stored_person_balances_apply();
@@ -174,33 +170,13 @@ END
 $$;
 
 DROP FUNCTION IF EXISTS stored_balances_note_goods(integer[], numeric[], varchar[]);
-CREATE OR REPLACE FUNCTION stored_balances_note_goods(p_codes integer[], p_quantity numeric[], p_dates varchar[],
-                                                      p_classes integer[], p_nums integer[])
+DROP FUNCTION IF EXISTS stored_balances_note_goods(integer[], numeric[], varchar[], integer[], integer[]);
+CREATE OR REPLACE FUNCTION stored_balances_note_goods(p_codes integer[], p_quantity numeric[])
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
-    INSERT INTO pg_temp.stored_balance_pending AS p (kind, code, bed, walk_from, walk_class, walk_num, walk_undated)
-    SELECT 'g', s.code, s.q, f.d, f.c, f.n, s.undated
-      FROM (SELECT u.code, sum(u.q) AS q, bool_or(u.d IS NULL) AS undated
-              FROM unnest(p_codes, p_quantity, p_dates) AS u(code, q, d) GROUP BY u.code) s
-      LEFT JOIN (SELECT DISTINCT ON (u.code) u.code, u.d, u.c, u.n
-                   FROM unnest(p_codes, p_dates, p_classes, p_nums) AS u(code, d, c, n)
-                  WHERE u.d IS NOT NULL
-                  ORDER BY u.code, u.d, u.c, u.n) f ON f.code = s.code
-    ON CONFLICT (kind, code) DO UPDATE
-       SET bed = p.bed + EXCLUDED.bed,
-           walk_from = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
-                                 OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
-                                    < (p.walk_from, p.walk_class, p.walk_num))
-                            THEN EXCLUDED.walk_from ELSE p.walk_from END,
-           walk_class = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
-                                  OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
-                                     < (p.walk_from, p.walk_class, p.walk_num))
-                             THEN EXCLUDED.walk_class ELSE p.walk_class END,
-           walk_num = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
-                                OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
-                                   < (p.walk_from, p.walk_class, p.walk_num))
-                           THEN EXCLUDED.walk_num ELSE p.walk_num END,
-           walk_undated = p.walk_undated OR EXCLUDED.walk_undated;
+    INSERT INTO pg_temp.stored_balance_pending AS p (kind, code, bed)
+    SELECT 'g', u.code, sum(u.q) FROM unnest(p_codes, p_quantity) AS u(code, q) GROUP BY u.code
+    ON CONFLICT (kind, code) DO UPDATE SET bed = p.bed + EXCLUDED.bed;
     INSERT INTO pg_temp.stored_balance_commit VALUES (1) ON CONFLICT DO NOTHING;
 END
 $$;
@@ -251,24 +227,18 @@ CREATE OR REPLACE FUNCTION kardex_an_stored_balances() RETURNS trigger LANGUAGE 
 DECLARE
     codes integer[];
     quantity numeric[];
-    dates varchar[];
-    classes integer[];
-    nums integer[];
 BEGIN
     IF TG_OP = 'INSERT' THEN
-        SELECT array_agg(r.codekala), array_agg(COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric),
-               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
-          INTO codes, quantity, dates, classes, nums
+        SELECT array_agg(r.codekala), array_agg(COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric)
+          INTO codes, quantity
           FROM newrows r WHERE r.codekala IS NOT NULL;
     ELSIF TG_OP = 'DELETE' THEN
-        SELECT array_agg(r.codekala), array_agg(COALESCE(r.megs, 0)::numeric - COALESCE(r.megv, 0)::numeric),
-               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
-          INTO codes, quantity, dates, classes, nums
+        SELECT array_agg(r.codekala), array_agg(COALESCE(r.megs, 0)::numeric - COALESCE(r.megv, 0)::numeric)
+          INTO codes, quantity
           FROM oldrows r WHERE r.codekala IS NOT NULL;
     ELSE
-        SELECT array_agg(r.codekala), array_agg(r.s * (COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric)),
-               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
-          INTO codes, quantity, dates, classes, nums
+        SELECT array_agg(r.codekala), array_agg(r.s * (COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric))
+          INTO codes, quantity
           FROM ((SELECT 1 AS s, n.num, n.va, n.numfk, n.codekala, n.codanbar, n.date1, n.megv, n.megs, n.geyv, n.mabv,
                         n.geys, n.mabs FROM newrows n
                  EXCEPT ALL SELECT 1, o.num, o.va, o.numfk, o.codekala, o.codanbar, o.date1, o.megv, o.megs, o.geyv,
@@ -282,7 +252,7 @@ BEGIN
     END IF;
     IF codes IS NOT NULL THEN
         PERFORM stored_balances_pending();
-        PERFORM stored_balances_note_goods(codes, quantity, dates, classes, nums);
+        PERFORM stored_balances_note_goods(codes, quantity);
     END IF;
     RETURN NULL;
 END

@@ -144,6 +144,16 @@ BEGIN
 END;
 $$;
 
+-- Its plans, with those of the routines and triggers it runs, are made once per connection and
+-- kept (the session otherwise plans each run of a statement with values again): none depends on
+-- the values. With p_coding given, the header is written with its coding (the given accounts, or
+-- the default coding without them), the tax mark, the water meter and the update time at once;
+-- without it they keep what they had.
+DROP FUNCTION IF EXISTS savesellfactor_sp(integer, integer, varchar, varchar, varchar, integer, integer, varchar, integer,
+    integer, smallint, smallint, varchar, varchar, varchar, varchar, varchar, numeric, numeric, numeric, double precision,
+    integer, integer, numeric, integer, integer, integer, smallint, integer, numeric, numeric, smallint, varchar, numeric,
+    numeric, integer, smallint, integer, integer, integer, smallint, smallint, smallint, smallint, integer, integer, integer,
+    integer, varchar, integer, integer, smallint);
 CREATE OR REPLACE FUNCTION savesellfactor_sp(
     noe integer DEFAULT 0,
     p_status integer DEFAULT 1,
@@ -199,8 +209,16 @@ CREATE OR REPLACE FUNCTION savesellfactor_sp(
     usertitle varchar DEFAULT NULL,
     idmoein integer DEFAULT NULL,
     p_paziresh_hotel integer DEFAULT NULL,
-    exit_from_havale smallint DEFAULT 0)
-LANGUAGE plpgsql AS $$
+    exit_from_havale smallint DEFAULT 0,
+    p_coding boolean DEFAULT NULL,
+    p_coding_moein integer DEFAULT NULL,
+    p_coding_taf1 integer DEFAULT NULL,
+    p_coding_taf2 integer DEFAULT NULL,
+    p_tax_updated boolean DEFAULT false,
+    p_water_meter double precision DEFAULT NULL,
+    p_updateddate varchar DEFAULT NULL,
+    p_updatedtime varchar DEFAULT NULL)
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     not_saved constant varchar := 'ثبت نشده';
     is_new boolean := COALESCE(oldnumfact, not_saved) = not_saved;
@@ -297,11 +315,16 @@ BEGIN
             BEGIN
                 INSERT INTO fact (numfact, codename, khtaf2, vizitor, vtaf2, tava, date1, timesabt, sharh, mabkol,
                                   takh, par, miyangin, usercode, paziresh, codearz, mabgaranti, mabmoshtari,
-                                  contractcode, kalaexit, numfact2, codemf, paziresh_hotel, useuser)
+                                  contractcode, kalaexit, numfact2, codemf, paziresh_hotel, useuser,
+                                  codemoein, codetaf1, codetaf2, stateupdatedmoadian, abemasrafi, updateddate, updatedtime)
                 VALUES (n, p_codename, p_khtaf2, p_vizitor, p_vtaf2, p_tava, p_date1, p_timesabt, p_sharh, p_mabkol,
                         p_takh, p_par, p_miyangin, p_usercode, p_paziresh, p_codearz, guarantee_share,
                         customer_share, p_contractcode, p_kalaexit, NULLIF(btrim(p_numfact2), '')::integer,
-                        idmoein, p_paziresh_hotel, 0);
+                        idmoein, p_paziresh_hotel, 0,
+                        CASE WHEN p_coding IS NULL THEN 0 WHEN p_coding THEN p_coding_moein ELSE setcodingnew(2, 1) END,
+                        CASE WHEN p_coding THEN p_coding_taf1 ELSE 0 END, CASE WHEN p_coding THEN p_coding_taf2 ELSE 0 END,
+                        CASE WHEN p_tax_updated THEN 1 ELSE 0 END, p_water_meter, COALESCE(p_updateddate, ''),
+                        COALESCE(p_updatedtime, ''));
                 EXIT;
             EXCEPTION WHEN unique_violation THEN
                 n := sell_invoice_free_number(series, n);
@@ -323,7 +346,14 @@ BEGIN
                         codearz = p_codearz, mabgaranti = guarantee_share, mabmoshtari = customer_share,
                         contractcode = p_contractcode, kalaexit = p_kalaexit,
                         numfact2 = NULLIF(btrim(p_numfact2), '')::integer, codemf = idmoein,
-                        paziresh_hotel = p_paziresh_hotel
+                        paziresh_hotel = p_paziresh_hotel,
+                        codemoein = CASE WHEN p_coding IS NULL THEN codemoein WHEN p_coding THEN p_coding_moein
+                                         ELSE setcodingnew(2, 1) END,
+                        codetaf1 = CASE WHEN p_coding THEN p_coding_taf1 ELSE codetaf1 END,
+                        codetaf2 = CASE WHEN p_coding THEN p_coding_taf2 ELSE codetaf2 END,
+                        stateupdatedmoadian = CASE WHEN p_tax_updated THEN 1 ELSE stateupdatedmoadian END,
+                        abemasrafi = COALESCE(p_water_meter, abemasrafi),
+                        updateddate = COALESCE(p_updateddate, updateddate), updatedtime = COALESCE(p_updatedtime, updatedtime)
         WHERE numfact = n;
         IF NOT FOUND THEN
             error := 'خطا در ثبت سربرگ فاکتور';

@@ -98,7 +98,6 @@ DECLARE
     nums integer[];
     forecast text;
     trusted integer[];
-    starts jsonb;
 BEGIN
     IF TG_OP = 'UPDATE' AND current_setting('kd.running_write', true) = 'on' THEN
         PERFORM set_config('kd.running_write', 'off', true);
@@ -108,20 +107,27 @@ BEGIN
         forecast := current_setting('kd.sale_forecast', true);
         IF COALESCE(forecast, '') <> '' THEN
             PERFORM set_config('kd.sale_forecast', '', true);
-            SELECT array_agg(x.c), jsonb_agg(jsonb_build_object('c', x.c, 'g', x.g)) INTO trusted, starts
-            FROM (SELECT f.c, f.g, f."rows", f.q, f.a, f.v, count(*) AS n,
-                         bool_and(r.date1 IS NOT NULL
-                                  AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (f.d, f.k, f.n)
-                                  AND COALESCE(r.megv, 0) = 0 AND kardex_at_average(r.va)) AS after,
-                         (array_agg(ROW(r.megb, r.geyb, r.mabb)::kardex_running_state
-                                    ORDER BY r.date1 DESC, kardex_walk_class(r.va, r.megv, r.megs, 'u') DESC, r.num DESC))[1] AS last
-                  FROM jsonb_to_recordset(forecast::jsonb)
-                       AS f(c integer, d varchar, k integer, n integer, g numeric, "rows" integer, q double precision, a numeric,
-                            v numeric)
-                  JOIN newrows r ON r.codekala = f.c
-                  GROUP BY f.c, f.g, f."rows", f.q, f.a, f.v) x
-            WHERE x.n = x."rows" AND x.after AND (x.last).megb = x.q AND (x.last).geyb = x.a AND (x.last).mabb = x.v;
-            IF trusted IS NOT NULL THEN
+            -- The rows of each forecast item in walk order, checked against the forecast and kept
+            -- as walked, in one statement over the new rows.
+            WITH f AS MATERIALIZED (
+                SELECT * FROM jsonb_to_recordset(forecast::jsonb)
+                     AS f(c integer, d varchar, k integer, n integer, g numeric, "rows" integer, q double precision, a numeric,
+                          v numeric)),
+            w AS MATERIALIZED (
+                SELECT r.*, y.class, round(COALESCE(r.megs, 0)::numeric, 6)::double precision AS outq, f."rows", f.q, f.a, f.v,
+                       count(*) OVER items AS n,
+                       bool_and(r.date1 IS NOT NULL AND (r.date1, y.class, r.num) > (f.d, f.k, f.n)
+                                AND COALESCE(r.megv, 0) = 0 AND kardex_at_average(r.va)) OVER items AS after,
+                       row_number() OVER (PARTITION BY r.codekala ORDER BY r.date1 DESC, y.class DESC, r.num DESC) AS back,
+                       COALESCE(lag(r.geyb) OVER (PARTITION BY r.codekala ORDER BY r.date1, y.class, r.num), f.g) AS average
+                FROM newrows r
+                CROSS JOIN LATERAL (SELECT kardex_walk_class(r.va, r.megv, r.megs, 'u') AS class) y
+                JOIN f ON f.c = r.codekala
+                WINDOW items AS (PARTITION BY r.codekala)),
+            t AS MATERIALIZED (
+                SELECT w.codekala FROM w
+                WHERE w.back = 1 AND w.n = w."rows" AND w.after AND w.megb = w.q AND w.geyb = w.a AND w.mabb = w.v),
+            kept AS (
                 INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
                                               geys, mabs, megb, geyb, mabb, class)
                 SELECT w.num, w.va, w.codename, w.numfk, w.codekala, w.date1, w.sharh, w.codanbar,
@@ -129,12 +135,10 @@ BEGIN
                        CASE WHEN w.outq > 0 THEN round(w.average, 3) ELSE w.geys END,
                        CASE WHEN w.outq > 0 THEN round((w.outq * w.average)::numeric, 4) ELSE w.mabs END,
                        w.megb, w.geyb, w.mabb, w.class
-                FROM (SELECT r.*, round(COALESCE(r.megs, 0)::numeric, 6)::double precision AS outq, y.class,
-                             COALESCE(lag(r.geyb) OVER (PARTITION BY r.codekala ORDER BY r.date1, y.class, r.num), f.g) AS average
-                      FROM newrows r
-                      CROSS JOIN LATERAL (SELECT kardex_walk_class(r.va, r.megv, r.megs, 'u') AS class) y
-                      JOIN jsonb_to_recordset(starts) AS f(c integer, g numeric) ON f.c = r.codekala) w
-                ORDER BY w.codekala, w.date1, w.class, w.num;
+                FROM w WHERE w.codekala IN (SELECT t.codekala FROM t)
+                ORDER BY w.codekala, w.date1, w.class, w.num)
+            SELECT array_agg(t.codekala) INTO trusted FROM t;
+            IF trusted IS NOT NULL THEN
                 PERFORM set_config('kd.sale_trusted',
                                    (COALESCE(NULLIF(current_setting('kd.sale_trusted', true), ''), '{}')::integer[] || trusted)::text,
                                    true);

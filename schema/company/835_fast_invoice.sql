@@ -116,8 +116,10 @@ END;
 $$;
 
 -- The stock columns of the goods a save touched, their rows locked in code order (with any other
--- goods this transaction moved), from kala.kardex_balance (739_stored_balances): mogod to four
--- decimals, mogod1 in the second unit where the goods has one; then the running columns.
+-- goods this transaction moved), from kala.kardex_balance (739_stored_balances): the save's goods
+-- take their pending card change and mogod (four decimals) and mogod1 (in the second unit where
+-- the goods has one) from it in one write; the other goods this transaction moved take theirs as
+-- the commit would. Then the running columns.
 CREATE OR REPLACE FUNCTION savesellfactor_fast_recount(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -127,14 +129,24 @@ BEGIN
         RETURN;
     END IF;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
-        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.bed <> 0;
+        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p
+        WHERE p.kind = 'g' AND p.bed <> 0 AND p.code <> ALL (p_goods);
     END IF;
     PERFORM 1 FROM kala k WHERE k.code = ANY(p_goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
-    PERFORM stored_goods_balances_apply(NULL);
+    PERFORM stored_balances_pending();
     UPDATE kala k
-    SET mogod = round(COALESCE(k.kardex_balance, 0), 4)::double precision,
-        mogod1 = CASE WHEN k.joz > 0 THEN round(round(COALESCE(k.kardex_balance, 0), 4) / k.joz::numeric, 4) ELSE k.mogod1 END
-    WHERE k.code = ANY(p_goods);
+    SET kardex_balance = CASE WHEN b.change = 0 THEN k.kardex_balance ELSE COALESCE(k.kardex_balance, 0) + b.change END,
+        mogod = round(COALESCE(k.kardex_balance, 0) + b.change, 4)::double precision,
+        mogod1 = CASE WHEN k.joz > 0 THEN round(round(COALESCE(k.kardex_balance, 0) + b.change, 4) / k.joz::numeric, 4)
+                      ELSE k.mogod1 END
+    FROM (SELECT g.code, COALESCE(p.bed, 0) AS change
+          FROM unnest(p_goods) AS g(code)
+          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
+    WHERE k.code = ANY (p_goods) AND b.code = k.code;
+    UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.bed <> 0;
+    IF moved IS NOT NULL THEN
+        PERFORM stored_goods_balances_apply(moved);
+    END IF;
     PERFORM kardex_write_running(p_goods);
 END;
 $$;
@@ -175,7 +187,7 @@ CREATE OR REPLACE FUNCTION savesellfactor_fast(
     OUT oldnumfactt varchar,
     foundnum smallint DEFAULT 0,
     p_num integer DEFAULT 0)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     old_no integer := CASE WHEN btrim(COALESCE(oldnumfact, '')) ~ '^[0-9]+$' THEN btrim(oldnumfact)::integer END;
     n integer;

@@ -7,7 +7,8 @@
 -- bank row 0 by its cash rows without a detail-2 account, under that row's lock: every other
 -- writer of the row either added its own rows the same way or recounted after locking it, so the
 -- sum stays the ledger's. False when that is not exact (a re-save, transfer rows of the cash box,
--- a box never counted): the caller recounts after the commit.
+-- a box never counted): the caller recounts after the commit. A company without row 0 has nothing
+-- to recount.
 CREATE OR REPLACE FUNCTION sales_save_cash_box(p_n integer, p_fresh boolean) RETURNS boolean
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
@@ -26,7 +27,8 @@ BEGIN
     END IF;
     UPDATE bank b SET mog_n = b.mog_n + delta WHERE b.code = 0 AND b.mog_n IS NOT NULL;
     IF NOT FOUND THEN
-        RETURN false;
+        -- Without a row 0 the recount would write nothing either.
+        RETURN NOT EXISTS (SELECT 1 FROM bank b WHERE b.code = 0 OR b.closeaccount IS NULL);
     END IF;
     UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL;
     RETURN true;
@@ -39,7 +41,10 @@ $$;
 -- (the table then keeps its counter).
 CREATE OR REPLACE FUNCTION sales_invoice_saved_tidy() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
+    -- Looked for first: a delete runs the card's statement triggers even when it finds nothing.
+    IF EXISTS (SELECT 1 FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)) THEN
+        DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
+    END IF;
     BEGIN
         LOCK TABLE dara IN SHARE ROW EXCLUSIVE MODE NOWAIT;
         PERFORM setval(pg_get_serial_sequence('dara', 'code'), COALESCE((SELECT max(d.code) FROM dara d), 0) + 1, false);
@@ -51,7 +56,8 @@ $$;
 
 -- The serials of sales invoice p_n into the working table tmp_tmpserial, in place of what it
 -- held: the invoice's own, then those its returns brought back, each in id order.
-CREATE OR REPLACE FUNCTION sales_invoice_serials_load(p_n bigint) RETURNS void LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION sales_invoice_serials_load(p_n bigint) RETURNS void LANGUAGE plpgsql
+    SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     master integer;
 BEGIN

@@ -144,13 +144,13 @@ TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
     EXPECT_EQ(value("SELECT numfact FROM bargf WHERE num = 1").toInt(), 50);
     EXPECT_EQ(count("kardex_an WHERE va = 's' AND numfk = 50"), 2);
 
-    // A failure in the last write leaves every table as it was.
+    // A failure in the last write (the buyer's stored balance, at the commit) leaves every table as it was.
     const QString before = snapshot();
     QSqlQuery ddl(mainConnection());
-    ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_stamp() RETURNS trigger LANGUAGE plpgsql AS "
-                         "$$ BEGIN RAISE EXCEPTION 'stamp refused'; END $$"));
-    ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE OF updatedtime ON fact FOR EACH ROW "
-                         "EXECUTE FUNCTION pg_temp.refuse_stamp()"));
+    ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_balance() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'balance refused'; END $$"));
+    ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_balance BEFORE UPDATE OF sumbed, sumbes ON name_mo FOR EACH ROW "
+                         "EXECUTE FUNCTION pg_temp.refuse_balance()"));
     f.settlement()->edit_p.setCell(0, 5, QStringLiteral("400"));
     f.settlement()->gam_mab();
     f.m_chek = f.settlement()->m_chek;
@@ -159,11 +159,11 @@ TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
         EXPECT_FALSE(f.save_fact());
         ASSERT_EQ(answers.texts().size(), 1);
         EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("خطا در اجرای ثبت فاکتور")));
-        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("stamp refused")));
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("balance refused")));
     }
     EXPECT_TRUE(f.Error);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_TRUE(ddl.exec("DROP TRIGGER refuse_stamp ON fact"));
+    ASSERT_TRUE(ddl.exec("DROP TRIGGER refuse_balance ON name_mo"));
     // A retry saves once.
     ASSERT_TRUE(f.save_fact());
     EXPECT_EQ(count("fact WHERE numfact = 50"), 1);

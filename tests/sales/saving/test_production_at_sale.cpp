@@ -212,19 +212,19 @@ TEST_F(ProductionAtSale, AFailureAfterProductionLeavesNoRunAndTheDeleteRemovesTh
     producing(1, 3);
     const QString nothing = produced();
     QSqlQuery ddl(mainConnection());
-    ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_stamp() RETURNS trigger LANGUAGE plpgsql AS "
-                         "$$ BEGIN RAISE EXCEPTION 'stamp refused'; END $$"));
-    ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE OF updatedtime ON fact FOR EACH ROW "
-                         "EXECUTE FUNCTION pg_temp.refuse_stamp()"));
+    ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_balance() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'balance refused'; END $$"));
+    ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_balance BEFORE UPDATE OF sumbed, sumbes ON name_mo FOR EACH ROW "
+                         "EXECUTE FUNCTION pg_temp.refuse_balance()"));
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(f.save_fact());
         ASSERT_EQ(answers.texts().size(), 1);
-        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("stamp refused")));
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("balance refused")));
     }
     EXPECT_EQ(produced(), nothing);
     EXPECT_EQ(value("SELECT count(*) FROM fact").toInt(), 0);
-    ASSERT_TRUE(ddl.exec("DROP TRIGGER refuse_stamp ON fact"));
+    ASSERT_TRUE(ddl.exec("DROP TRIGGER refuse_balance ON name_mo"));
 
     const int n = saved(f);
     ASSERT_FALSE(runs(n).isEmpty());
