@@ -251,20 +251,22 @@ BEGIN
     -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
     -- pumping (-33333) lines are read here once, not looked up per invoice. kind: 0 a plain line,
     -- 1 an expense line, 2 freight or pumping, 3 a sales invoice, 4 a purchase, 5 a sales return,
-    -- 6 a purchase return, 7 an object taken in, 8 an object given out; it leads the row, and the
-    -- letter is tested by its code, since every branch below filters on it.
+    -- 6 a purchase return, 7 an object taken in, 8 an object given out; it leads the row, since
+    -- every branch below filters on it. The letter is tested by its first byte ("char", read
+    -- without the text copy that ascii() or a trim makes of each line), an Arabic letter's first
+    -- byte then by the whole letter.
     WITH lines AS MATERIALIZED (
         SELECT (CASE WHEN k.cod_n IN (-12345, -33333) THEN 2
-                     ELSE CASE ascii(k.va)
-                              WHEN 102 /* f */ THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
-                              WHEN 70 /* F */ THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
-                              WHEN 114 /* r */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
-                              WHEN 82 /* R */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
-                              WHEN 90 /* Z */ THEN CASE WHEN k.cod_n IS DISTINCT FROM -1006 THEN 5 ELSE 0 END
-                              WHEN 94 /* ^ */ THEN CASE WHEN k.cod_n IS DISTINCT FROM -1003 THEN 6 ELSE 0 END
-                              WHEN 104 /* h */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
-                              WHEN 72 /* H */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
-                              WHEN 1594 /* غ */ THEN CASE WHEN k.cod_n > 0 AND COALESCE(k.bed, 0) = 0 THEN 7
+                     ELSE CASE k.va::"char"
+                              WHEN 'f' THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 'F' THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 'r' THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 'R' THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 'Z' THEN CASE WHEN k.cod_n IS DISTINCT FROM -1006 THEN 5 ELSE 0 END
+                              WHEN '^' THEN CASE WHEN k.cod_n IS DISTINCT FROM -1003 THEN 6 ELSE 0 END
+                              WHEN 'h' THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 'H' THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 'غ'::"char" THEN CASE WHEN k.va <> 'غ' THEN 0 WHEN k.cod_n > 0 AND COALESCE(k.bed, 0) = 0 THEN 7
                                                   WHEN k.cod_n > 0 AND COALESCE(k.bes, 0) = 0 THEN 8 ELSE 0 END
                               ELSE 0 END END)::smallint AS kind,
                k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
@@ -477,8 +479,8 @@ BEGIN
                CASE WHEN l.kind = 1 THEN l.percent END,
                CASE WHEN l.kind = 1 AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
                l.bed, l.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-               CASE WHEN l.va = 'س' THEN (SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n) END,
-               CASE WHEN l.va = 'ش' THEN (SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n) END
+               CASE WHEN l.va::"char" = 'س'::"char" AND l.va = 'س' THEN (SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n) END,
+               CASE WHEN l.va::"char" = 'ش'::"char" AND l.va = 'ش' THEN (SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n) END
           FROM lines l
          WHERE l.kind <= 1
     )
