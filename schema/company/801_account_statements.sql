@@ -50,7 +50,7 @@ END $$;
 -- The ledger lines of one account that a statement reads: kind, account (-1111 every account of
 -- the kind), detail code (-1 every one; 0 none, null included unless p_exact_zero), from a date
 -- ("-1111" the whole history), lines without an amount only when they are neither a currency line nor of kind "a",
--- and never the additions of kind "غ".
+-- and never the additions of kind "غ". Two codes are tested as two equalities: cheaper per line than a list.
 CREATE OR REPLACE FUNCTION statement_lines(p_noa character varying, p_codkol integer, p_tafcode integer,
                                            p_from character varying, p_exact_zero boolean DEFAULT false)
 RETURNS SETOF kol
@@ -62,7 +62,7 @@ LANGUAGE sql STABLE AS $$
        AND (p_from = '-1111' OR k.date1 >= p_from)
        AND (COALESCE(k.bed, 0) <> 0 OR COALESCE(k.bes, 0) <> 0
             OR (COALESCE(k.codearz, 0) = 0 AND k.va IS DISTINCT FROM 'a' AND k.va IS DISTINCT FROM 'A'))
-       AND NOT COALESCE(k.cod_n IN (-1003, -1005) AND k.va = 'غ', false)
+       AND NOT COALESCE((k.cod_n = -1003 OR k.cod_n = -1005) AND k.va = 'غ', false)
 $$;
 
 -- A sales invoice (p_sales) or purchase (not p_sales) with a line settled after the date: its
@@ -256,7 +256,7 @@ BEGIN
     -- without the text copy that ascii() or a trim makes of each line), an Arabic letter's first
     -- byte then by the whole letter.
     WITH lines AS MATERIALIZED (
-        SELECT (CASE WHEN k.cod_n IN (-12345, -33333) THEN 2
+        SELECT (CASE WHEN k.cod_n = -12345 OR k.cod_n = -33333 THEN 2
                      ELSE CASE k.va::"char"
                               WHEN 'f' THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
                               WHEN 'F' THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
