@@ -2,7 +2,6 @@
 // that holds the posting procedure, the writes after it and the data steps of the links and
 // closing; questions, notices and counters come after the commit.
 #include "core/db/AccountServices.h"
-#include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
@@ -813,9 +812,10 @@ void Tfactor::saveShown(SaveRun &run)
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     BookDiscountKind(2);
-    // Orphaned transfer stock rows and the income rows' counter, in one statement (886).
-    SqlRun::exec(db, QStringLiteral("SELECT sales_invoice_saved_tidy()"));
-    rmab2 = FactorTables::nextLineId(db);
+    // Orphaned transfer stock rows and the income rows' counter (886), with the next line's id:
+    // one statement.
+    rmab2 = SqlRun::scalar(db, QStringLiteral("SELECT (SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl) FROM sales_invoice_saved_tidy()"))
+                .toInt();
     mabkol2 = QStringLiteral("0");
     if (flag(kFlag281SalesNotifyBookFollowUpSettle) && amountOf(g_d) < amountOf(gabelpardakht)
         && ask(QStringLiteral("فاکتور داراي مانده حساب مي باشد ، تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) == 1)
