@@ -682,11 +682,15 @@ BEGIN
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
                       WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
                       WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    FROM (SELECT g.code, COALESCE(p.bed, 0) + COALESCE(o.change, 0) AS change
-          FROM unnest(goods) AS g(code)
-          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code
-          LEFT JOIN (SELECT u.code, sum(u.q) AS change FROM unnest(p_own_goods, p_own_change) AS u(code, q) GROUP BY u.code) o
-                 ON o.code = g.code) b
+    -- Each item's change summed in one pass (no join of the lists, whose sizes a kept plan
+    -- cannot know).
+    FROM (SELECT x.code, sum(x.change) AS change
+          FROM (SELECT g.code, 0::numeric AS change FROM unnest(goods) AS g(code)
+                UNION ALL
+                SELECT p.code, p.bed FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.code = ANY (goods)
+                UNION ALL
+                SELECT u.code, u.q FROM unnest(p_own_goods, p_own_change) AS u(code, q)) x
+          GROUP BY x.code) b
     WHERE k.code = ANY (goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN
