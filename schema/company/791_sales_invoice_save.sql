@@ -682,15 +682,7 @@ BEGIN
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
                       WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
                       WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    -- Each item's change summed in one pass (no join of the lists, whose sizes a kept plan
-    -- cannot know).
-    FROM (SELECT x.code, sum(x.change) AS change
-          FROM (SELECT g.code, 0::numeric AS change FROM unnest(goods) AS g(code)
-                UNION ALL
-                SELECT p.code, p.bed FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.code = ANY (goods)
-                UNION ALL
-                SELECT u.code, u.q FROM unnest(p_own_goods, p_own_change) AS u(code, q)) x
-          GROUP BY x.code) b
+    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(goods, p_own_goods, p_own_change) c) b
     WHERE k.code = ANY (goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN

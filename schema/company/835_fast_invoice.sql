@@ -141,15 +141,7 @@ BEGIN
         mogod = round(COALESCE(k.kardex_balance, 0) + b.change, 4)::double precision,
         mogod1 = CASE WHEN k.joz > 0 THEN round(round(COALESCE(k.kardex_balance, 0) + b.change, 4) / k.joz::numeric, 4)
                       ELSE k.mogod1 END
-    -- Each item's change summed in one pass (no join of the lists, whose sizes a kept plan
-    -- cannot know).
-    FROM (SELECT x.code, sum(x.change) AS change
-          FROM (SELECT g.code, 0::numeric AS change FROM unnest(p_goods) AS g(code)
-                UNION ALL
-                SELECT p.code, p.bed FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.code = ANY (p_goods)
-                UNION ALL
-                SELECT u.code, u.q FROM unnest(p_own_goods, p_own_change) AS u(code, q)) x
-          GROUP BY x.code) b
+    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(p_goods, p_own_goods, p_own_change) c) b
     WHERE k.code = ANY (p_goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN
