@@ -458,7 +458,8 @@ Tfactor_fast::Refusal Tfactor_fast::saveMarketer(SaveRun &)
 Tfactor_fast::Refusal Tfactor_fast::saveLines(SaveRun &run)
 {
     QSqlQuery q(run.db);
-    SqlRun::exec(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE zarf > 0 AND codekala > 0) FROM tmp_fast_fact_dtl"));
+    // Kept planned: its columns' types are the counts'.
+    SqlRun::execKept(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE zarf > 0 AND codekala > 0) FROM tmp_fast_fact_dtl"));
     q.next();
     if (q.value(0).toInt() == 0)
         return Refusal::stop(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));

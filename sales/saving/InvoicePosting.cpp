@@ -1,6 +1,5 @@
 #include "sales/saving/InvoicePosting.h"
 #include "core/Fmain.h"
-#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "production/RunStorage.h"
@@ -124,17 +123,9 @@ Outcome restore(QSqlDatabase db, int noe, int deletedId)
 
 void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number, bool allRowsNew)
 {
-    namespace va = PartyPostings::va;
-    const QString column = QStringLiteral("va");
     QSqlQuery q(db);
-    // One row at least: the cash box's step runs once, before the owners are read.
-    if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT s.settled, k.noa, k.codkol FROM (SELECT CASE WHEN ? THEN sales_save_cash_box(?, true) "
-                                     "ELSE false END AS settled OFFSET 0) s "
-                                     "LEFT JOIN (SELECT DISTINCT noa, codkol FROM kol WHERE (%1 AND n_sanad = ?) OR (%2 AND cod_n = ?)) k ON true")
-                          .arg(PartyPostings::lettersIn(column, {va::SalesInvoice, va::SalesCheque, va::StaffCoupon, va::SalesPayment}),
-                               PartyPostings::exactly(column, va::SalesBankTransfer)),
-                      {allRowsNew, number, number, number}))
+    // The cash box's step runs once, before the owners are read (892): one row at least.
+    if (!SqlRun::exec(q, QStringLiteral("SELECT settled, owner_kind, owner_code FROM sales_invoice_owners(?, ?)"), {allRowsNew, number}))
         return;
     bool settled = false;
     while (q.next()) {

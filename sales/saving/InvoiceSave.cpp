@@ -2,7 +2,6 @@
 // that holds the posting procedure, the writes after it and the data steps of the links and
 // closing; questions, notices and counters come after the commit.
 #include "core/db/AccountServices.h"
-#include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
@@ -153,10 +152,10 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                                      1, false);
         }
     }
-    // The lines' counts and whether the invoice sells serial goods, in one statement. The goods
-    // are read by their key, whatever the size of the goods list.
+    // The lines' counts and whether the invoice sells serial goods, in one statement kept planned.
+    // The goods are read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
-    SqlRun::exec(q,
+    SqlRun::execKept(q,
                  QStringLiteral(
                      "SELECT count(*), count(*) FILTER (WHERE COALESCE(d.meg, 0) = 0), count(*) FILTER (WHERE COALESCE(d.length, 0) = 0), "
                      "  EXISTS (SELECT 1 FROM kala k WHERE k.ser = 1 "
@@ -480,8 +479,10 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
 Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
 {
     QString identifiersError;
+    QSqlQuery has(run.db);
     const bool identifiers =
-        SqlRun::scalar(run.db, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")).toBool();
+        SqlRun::execKept(has, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")) && has.next()
+        && has.value(0).toBool();
     // The copy lives only inside this transaction (dropped below, or by the trigger that takes it),
     // so without identifiers there is none to drop.
     if (identifiers
@@ -588,7 +589,7 @@ Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
                                         "AND l.idradiffactor = d.idradif_in_db"),
                          {n}, &error))
         return SaveRun::failed(error);
-    if (!SqlRun::exec(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), {}, &error))
+    if (!SqlRun::execKept(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), &error))
         return SaveRun::failed(error);
     // The receipt is written under the saved number, then follows a renumbering.
     if (!SaveInvoiceCheques(saved ? saved : n))
@@ -813,9 +814,14 @@ void Tfactor::saveShown(SaveRun &run)
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     BookDiscountKind(2);
-    // Orphaned transfer stock rows and the income rows' counter, in one statement (886).
-    SqlRun::exec(db, QStringLiteral("SELECT sales_invoice_saved_tidy()"));
-    rmab2 = FactorTables::nextLineId(db);
+    // Orphaned transfer stock rows and the income rows' counter (886), with the next line's id:
+    // one statement, kept planned.
+    QSqlQuery tidy(db);
+    rmab2 = SqlRun::execKept(tidy, QStringLiteral("SELECT (SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl)::integer "
+                                                  "FROM sales_invoice_saved_tidy()"))
+                    && tidy.next()
+                ? tidy.value(0).toInt()
+                : 0;
     mabkol2 = QStringLiteral("0");
     if (flag(kFlag281SalesNotifyBookFollowUpSettle) && amountOf(g_d) < amountOf(gabelpardakht)
         && ask(QStringLiteral("فاکتور داراي مانده حساب مي باشد ، تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) == 1)

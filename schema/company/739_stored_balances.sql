@@ -222,12 +222,18 @@ END
 $$;
 
 -- kardex_an: the goods rows a statement added or removed; an update counts only rows whose
--- movement changed (not the running columns the recount writes).
+-- movement changed (not the running columns the recount writes). A sale's stock rows whose
+-- procedure adds their change to the goods itself (announced in kd.sale_stock_noted for its one
+-- insert) are left out.
 CREATE OR REPLACE FUNCTION kardex_an_stored_balances() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     codes integer[];
     quantity numeric[];
 BEGIN
+    IF TG_OP = 'INSERT' AND current_setting('kd.sale_stock_noted', true) = 'on' THEN
+        PERFORM set_config('kd.sale_stock_noted', '', true);
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         SELECT array_agg(r.codekala), array_agg(COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric)
           INTO codes, quantity

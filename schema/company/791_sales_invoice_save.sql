@@ -237,6 +237,11 @@ DECLARE
     has_material boolean;
     has_material_goods boolean;
     has_trade_in boolean;
+    -- The buyer's row waits for the rows after the stock when nothing else is posted before them.
+    header_late boolean;
+    -- The stock rows' change per goods item, added by the recount (not noted by the card's trigger).
+    own_goods integer[];
+    own_change numeric[];
     buyer_name varchar := COALESCE(codenamelbl, '');
     marketer_name varchar := '';
     currency_text varchar := '';
@@ -297,6 +302,7 @@ BEGIN
     IF NOT has_marketer THEN
         p_vizitor := 0;
     END IF;
+    header_late := vertical <> 9 AND NOT has_additions AND NOT has_freight;
     DELETE FROM tmp_delkey;
     -- The stock cards of every goods item the old invoice had and the new one gets, at once and
     -- in code order, before any of them is written.
@@ -409,7 +415,7 @@ BEGIN
         SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO marketer_name
         FROM name_mo m WHERE m.code = p_vizitor;
     END IF;
-    IF vertical <> 9 THEN
+    IF vertical <> 9 AND NOT header_late THEN
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
         SELECT p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
                COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
@@ -418,7 +424,7 @@ BEGIN
                'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
         FROM (SELECT a.arz, a.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 AS currency
               FROM (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END AS arz FROM tmp_factordtl d) a) x;
-    ELSE
+    ELSIF vertical = 9 THEN
         -- Car agency: the customer's share to the buyer, the guarantee's to its company, each
         -- with the additions of its side, each only when positive.
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
@@ -528,7 +534,10 @@ BEGIN
 
     -- Stock out, unless dispatch notes carry it.
     IF COALESCE(exit_from_havale, 0) <> 1 THEN
-        -- With the running columns they take at the end of their cards (kardex_sale_running).
+        -- With the running columns they take at the end of their cards (kardex_sale_running). Their
+        -- change of the goods' balances goes to the recount below, not through the card's trigger.
+        PERFORM set_config('kd.sale_stock_noted', 'on', true);
+        WITH made AS (
         INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
                                codanbar, radifkardex, megb, geyb, mabb)
         SELECT 's', n, p_codename, d.kalacode, p_date1,
@@ -541,7 +550,11 @@ BEGIN
                       ARRAY(SELECT x.kalacode FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
                       ARRAY(SELECT x.meg FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
                       p_date1) p ON p.i = d.i
-        ORDER BY d.id;
+        ORDER BY d.id
+        RETURNING codekala, megv, megs)
+        SELECT array_agg(m.codekala), array_agg(COALESCE(m.megv, 0)::numeric - COALESCE(m.megs, 0)::numeric)
+        INTO own_goods, own_change
+        FROM made m WHERE m.codekala IS NOT NULL;
     END IF;
 
     -- Goods made from a material at sale: the conversion and its two stock rows. The material's
@@ -576,40 +589,42 @@ BEGIN
         ORDER BY d.id, x.k;
     END IF;
 
-    -- Freight by a driver.
-    IF COALESCE(kerayehaml, 0) > 0 THEN
-        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (deportpercode, dtaf2, '~', 'm', 'f', n, -1001, p_date1, 0, kerayehaml,
-                'كرايه حمل بار  ' || buyer_name || ' ' || marketer_name || ' ف ' || n),
-               (CASE WHEN chhazenekeraye = 1 THEN -2 ELSE p_codename END,
-                CASE WHEN chhazenekeraye = 1 THEN NULL ELSE p_khtaf2 END, '~',
-                CASE WHEN chhazenekeraye = 1 THEN 'h' ELSE 'm' END, 'f', n, -1002, p_date1, kerayehaml, 0,
-                'بابت كرايه حمل بار فاكتور ' || n);
-    END IF;
-
-    -- Cash received into the cash box.
-    IF COALESCE(dar_n, 0) > 0 THEN
-        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-1, p_tafcode, '~', 's', 'f', n, p_codename, p_date1, dar_n, 0,
-                'دريافت نقدي طبق فاكتورشماره' || n || ' از ' || buyer_name || ' ' || COALESCE(p_sharh, '')),
-               (p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1, 0, dar_n,
-                'پرداخت نقدي طبق فاكتورشماره' || n);
-    END IF;
-
-    -- Marketer's share.
-    IF has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0 THEN
-        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-4, NULL, '~', 'h', 'f', n, p_vizitor, p_date1, vizitormab, 0,
-                'ويزيتوري ' || marketer_name || ' ف ' || n),
-               (p_vizitor, p_vtaf2, '~', 'm', 'f', n, p_codename, p_date1, 0, vizitormab,
-                'ويزيتوري ' || buyer_name || ' ف ' || n);
-    END IF;
-
-    -- Discount.
-    IF COALESCE(p_takh, 0) > 0 THEN
-        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-1, '~', 'h', 'f', n, p_codename, p_date1, p_takh, 0,
-                'تخفيف فاكتور شماره ' || n || ' ' || buyer_name);
+    -- The buyer's row when nothing was posted after it, freight by a driver, cash received into
+    -- the cash box, the marketer's share and the discount: one statement, rows in that order.
+    IF header_late OR COALESCE(kerayehaml, 0) > 0 OR COALESCE(dar_n, 0) > 0
+       OR (has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0) OR COALESCE(p_takh, 0) > 0 THEN
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
+        SELECT r.codkol, r.tafcode, '~', r.noa, 'f', n, r.cod_n, p_date1, r.bed, r.bes, r.bedarz, r.besarz, r.codearz, r.sharh
+        FROM (
+            SELECT 0 AS k, p_codename AS codkol, p_khtaf2 AS tafcode, 'm'::text AS noa, p_codename AS cod_n,
+                   COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions AS bed, 0::numeric AS bes,
+                   CASE WHEN x.currency THEN x.arz END AS bedarz, CASE WHEN x.currency THEN 0::numeric END AS besarz,
+                   CASE WHEN x.currency THEN COALESCE(p_codearz, 0) END AS codearz,
+                   'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text AS sharh
+            FROM (SELECT a.arz, a.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 AS currency
+                  FROM (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END AS arz FROM tmp_factordtl d) a) x
+            WHERE header_late
+            UNION ALL
+            SELECT v.k, v.codkol, v.tafcode, v.noa, v.cod_n, v.bed, v.bes, NULL, NULL, NULL, v.sharh
+            FROM (VALUES
+                (1, COALESCE(kerayehaml, 0) > 0, deportpercode, dtaf2, 'm'::text, -1001, 0::numeric, kerayehaml,
+                 'كرايه حمل بار  ' || buyer_name || ' ' || marketer_name || ' ف ' || n),
+                (2, COALESCE(kerayehaml, 0) > 0, CASE WHEN chhazenekeraye = 1 THEN -2 ELSE p_codename END,
+                 CASE WHEN chhazenekeraye = 1 THEN NULL ELSE p_khtaf2 END, CASE WHEN chhazenekeraye = 1 THEN 'h' ELSE 'm' END,
+                 -1002, kerayehaml, 0::numeric, 'بابت كرايه حمل بار فاكتور ' || n),
+                (3, COALESCE(dar_n, 0) > 0, -1, p_tafcode, 's', p_codename, dar_n, 0::numeric,
+                 'دريافت نقدي طبق فاكتورشماره' || n || ' از ' || buyer_name || ' ' || COALESCE(p_sharh, '')),
+                (4, COALESCE(dar_n, 0) > 0, p_codename, p_khtaf2, 'm', p_codename, 0::numeric, dar_n,
+                 'پرداخت نقدي طبق فاكتورشماره' || n),
+                (5, has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0, -4, NULL::integer, 'h',
+                 p_vizitor, vizitormab, 0::numeric, 'ويزيتوري ' || marketer_name || ' ف ' || n),
+                (6, has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0, p_vizitor, p_vtaf2, 'm',
+                 p_codename, 0::numeric, vizitormab, 'ويزيتوري ' || buyer_name || ' ف ' || n),
+                (7, COALESCE(p_takh, 0) > 0, -1, NULL::integer, 'h', p_codename, p_takh, 0::numeric,
+                 'تخفيف فاكتور شماره ' || n || ' ' || buyer_name))
+                AS v(k, wanted, codkol, tafcode, noa, cod_n, bed, bes, sharh)
+            WHERE v.wanted) r
+        ORDER BY r.k;
     END IF;
 
     IF has_material_goods THEN
@@ -617,7 +632,7 @@ BEGIN
         SELECT DISTINCT 3, r.codekala FROM tmp_result r
         WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
     END IF;
-    PERFORM savesellfactor_recount(vertical, n);
+    PERFORM savesellfactor_recount(vertical, n, own_goods, own_change);
 END;
 $$;
 
@@ -626,8 +641,11 @@ $$;
 -- added to kala.kardex_balance (739_stored_balances) and mogod taken from it: no sum over the
 -- card. The two-unit vertical keeps its second unit from every movement of the goods: purchases,
 -- consignments in, returns, the opening second unit, sales, conversions in and out and the
--- second stock card.
-CREATE OR REPLACE FUNCTION savesellfactor_recount(p_noe integer, p_numfact integer)
+-- second stock card. The save passes the change its own stock rows made (p_own_goods[i] by
+-- p_own_change[i]), which their insert left for this recount instead of the pending changes.
+DROP FUNCTION IF EXISTS savesellfactor_recount(integer, integer);
+CREATE OR REPLACE FUNCTION savesellfactor_recount(p_noe integer, p_numfact integer, p_own_goods integer[] DEFAULT NULL,
+                                                  p_own_change numeric[] DEFAULT NULL)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     goods integer[];
@@ -664,9 +682,7 @@ BEGIN
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
                       WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
                       WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    FROM (SELECT g.code, COALESCE(p.bed, 0) AS change
-          FROM unnest(goods) AS g(code)
-          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
+    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(goods, p_own_goods, p_own_change) c) b
     WHERE k.code = ANY (goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN

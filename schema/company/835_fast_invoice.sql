@@ -120,7 +120,9 @@ $$;
 -- take their pending card change and mogod (four decimals) and mogod1 (in the second unit where
 -- the goods has one) from it in one write; the other goods this transaction moved take theirs as
 -- the commit would. Then the running columns.
-CREATE OR REPLACE FUNCTION savesellfactor_fast_recount(p_goods integer[])
+DROP FUNCTION IF EXISTS savesellfactor_fast_recount(integer[]);
+CREATE OR REPLACE FUNCTION savesellfactor_fast_recount(p_goods integer[], p_own_goods integer[] DEFAULT NULL,
+                                                       p_own_change numeric[] DEFAULT NULL)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     moved integer[];
@@ -139,9 +141,7 @@ BEGIN
         mogod = round(COALESCE(k.kardex_balance, 0) + b.change, 4)::double precision,
         mogod1 = CASE WHEN k.joz > 0 THEN round(round(COALESCE(k.kardex_balance, 0) + b.change, 4) / k.joz::numeric, 4)
                       ELSE k.mogod1 END
-    FROM (SELECT g.code, COALESCE(p.bed, 0) AS change
-          FROM unnest(p_goods) AS g(code)
-          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
+    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(p_goods, p_own_goods, p_own_change) c) b
     WHERE k.code = ANY (p_goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN
@@ -202,6 +202,9 @@ DECLARE
     goods integer[];
     tr record;
     transfer integer;
+    -- The stock rows' change per goods item, added by the recount (not noted by the card's trigger).
+    own_goods integer[];
+    own_change numeric[];
 BEGIN
     error := '';
     oldnumfactt := '';
@@ -314,28 +317,21 @@ BEGIN
     FROM tmp_fast_fact_dtl d WHERE d.codekala > 0
     ORDER BY d.radif;
 
-    -- The buyer's debit: amount less discount with the additions.
+    -- The buyer's debit (amount less discount with the additions) and the additions' rows are
+    -- posted with the rows after the stock, in one statement; the additions' income rows here.
     SELECT COALESCE(sum(e.cost), 0) INTO additions FROM tmp_fast_tmpezafat e;
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    VALUES (p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
-            COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
-            'فاکتور(' || n || ')' || ' ' || description);
-
-    -- Additions to incomes, with their income rows, then additions to persons.
-    INSERT INTO dara (date1, hasel, mab, va, sharh)
-    SELECT p_date1, e.hesabcode, e.cost, n, '(ف' || n || ')' || COALESCE(e.comment, '')
-    FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'درآمد' ORDER BY e.id;
-    INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
-    SELECT e.hesabcode, '~', 'e', 'f', n, -1005, p_date1, 0, e.cost, '(ف' || n || ')' || COALESCE(e.comment, ''), p_codename
-    FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'درآمد' ORDER BY e.id;
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
-    SELECT e.hesabcode, e.taf2x, '~', 'm', 'f', n, -1003, p_date1, 0, e.cost,
-           '(ف' || n || ')' || COALESCE(e.comment, ''), p_codename
-    FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'شخص' ORDER BY e.id;
+    IF EXISTS (SELECT 1 FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'درآمد') THEN
+        INSERT INTO dara (date1, hasel, mab, va, sharh)
+        SELECT p_date1, e.hesabcode, e.cost, n, '(ف' || n || ')' || COALESCE(e.comment, '')
+        FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'درآمد' ORDER BY e.id;
+    END IF;
 
     -- Stock out.
     -- With the running columns they take at the end of their cards (kardex_sale_running): the
-    -- write-back after the save then finds nothing to change.
+    -- write-back after the save then finds nothing to change. Their change of the goods' balances
+    -- goes to the recount below, not through the card's trigger.
+    PERFORM set_config('kd.sale_stock_noted', 'on', true);
+    WITH made AS (
     INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs, codanbar,
                            radifkardex, megb, geyb, mabb)
     SELECT 's', n, p_codename, d.codekala, p_date1, 'فاكتور شماره ' || n, 0, 0, 0, d.meg, 0, 0, d.codanbar, d.radif,
@@ -345,81 +341,88 @@ BEGIN
                   ARRAY(SELECT x.codekala FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
                   ARRAY(SELECT x.meg::double precision FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
                   p_date1) p ON p.i = d.i
-    ORDER BY d.radif;
+    ORDER BY d.radif
+    RETURNING codekala, megv, megs)
+    SELECT array_agg(m.codekala), array_agg(COALESCE(m.megv, 0)::numeric - COALESCE(m.megs, 0)::numeric)
+    INTO own_goods, own_change
+    FROM made m WHERE m.codekala IS NOT NULL;
 
-    -- The courier takes the buyer's debt.
-    IF COALESCE(ispeyk, 0) = 1 AND COALESCE(deportpercode, 0) <> 0 THEN
-        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (deportpercode, '~', 'm', 'f', n, p_codename, p_date1,
-                COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + freight + additions, 0,
-                'فاکتور(' || n || ')' || ' ' || description),
-               (p_codename, '~', 'm', 'f', n, p_codename, p_date1, 0,
-                COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + freight + additions,
-                'فاکتور(' || n || ')  پرداخت به پيک  : ' || COALESCE(nameranandeh, '') || ' ' || description);
+    IF freight > 0 AND COALESCE(deportpercode, 0) > 0 THEN
+        SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO courier_name
+        FROM name_mo m WHERE m.code = deportpercode;
     END IF;
-
-    -- Freight: owed to the courier, charged to the buyer or to expenses.
-    IF freight > 0 THEN
-        IF COALESCE(deportpercode, 0) > 0 THEN
-            SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO courier_name
-            FROM name_mo m WHERE m.code = deportpercode;
-        END IF;
-        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (deportpercode, '~', 'm', 'f', n, -1001, p_date1, 0, freight,
-                'كرايه حمل بار  ' || buyer_name || ' ' || COALESCE(courier_name, '') || ' ف ' || n),
-               (CASE WHEN chhazenekeraye = 1 THEN -2 ELSE p_codename END, '~',
-                CASE WHEN chhazenekeraye = 1 THEN 'h' ELSE 'm' END, 'f', n, -1002, p_date1, freight, 0,
-                'بابت كرايه حمل بار فاكتور ' || n);
-    END IF;
-
-    -- Cash received into the cash box.
-    IF cash > 0 THEN
-        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-1, p_tafcode, '~', 's', 'f', n, p_codename, p_date1, cash, 0,
-                'دريافت نقدي طبق فاكتورشماره' || n || ' از ' || buyer_name || ' ' || description),
-               (p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1, 0, cash,
-                'پرداخت نقدي طبق فاكتورشماره' || n || ' ' || description);
-    END IF;
-
-    -- The marketer's share.
     IF has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0 THEN
         SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO marketer_name
         FROM name_mo m WHERE m.code = p_vizitor;
-        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-4, '~', 'h', 'f', n, p_vizitor, p_date1, vizitormab, 0,
-                'ويزيتوري ' || COALESCE(marketer_name, '') || ' ف ' || n),
-               (p_vizitor, '~', 'm', 'f', n, p_codename, p_date1, 0, vizitormab,
-                'ويزيتوري ' || buyer_name || ' ف ' || n);
     END IF;
-
-    -- Discount.
-    IF COALESCE(p_takh, 0) > 0 THEN
-        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-        VALUES (-1, '~', 'h', 'f', n, p_codename, p_date1, p_takh, 0,
-                'تخفيف فاكتور شماره ' || n || ' ' || buyer_name);
-    END IF;
+    -- One statement, rows in this order: the buyer's debit; the additions to incomes, then to
+    -- persons; the courier taking the buyer's debt; freight owed to the courier, charged to the
+    -- buyer or to expenses; cash received into the cash box; the marketer's share; the discount.
+    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
+    SELECT r.codkol, r.tafcode, '~', r.noa, 'f', n, r.cod_n, p_date1, r.bed, r.bes, r.sharh, r.ezafat
+    FROM (
+        SELECT 0 AS k, 0 AS id, p_codename AS codkol, p_khtaf2 AS tafcode, 'm'::text AS noa, p_codename AS cod_n,
+               COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions AS bed, 0::numeric AS bes,
+               'فاکتور(' || n || ')' || ' ' || description AS sharh, NULL::integer AS ezafat
+        UNION ALL
+        SELECT CASE WHEN e.hesabtype = 'درآمد' THEN 1 ELSE 2 END, e.id, e.hesabcode,
+               CASE WHEN e.hesabtype = 'درآمد' THEN NULL ELSE e.taf2x END, CASE WHEN e.hesabtype = 'درآمد' THEN 'e' ELSE 'm' END,
+               CASE WHEN e.hesabtype = 'درآمد' THEN -1005 ELSE -1003 END, 0::numeric, e.cost,
+               '(ف' || n || ')' || COALESCE(e.comment, ''), p_codename
+        FROM tmp_fast_tmpezafat e WHERE e.hesabtype IN ('درآمد', 'شخص')
+        UNION ALL
+        SELECT v.k, 0, v.codkol, v.tafcode, v.noa, v.cod_n, v.bed, v.bes, v.sharh, NULL
+        FROM (VALUES
+            (3, COALESCE(ispeyk, 0) = 1 AND COALESCE(deportpercode, 0) <> 0, deportpercode, NULL::integer, 'm'::text,
+             p_codename, COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + freight + additions, 0::numeric,
+             'فاکتور(' || n || ')' || ' ' || description),
+            (4, COALESCE(ispeyk, 0) = 1 AND COALESCE(deportpercode, 0) <> 0, p_codename, NULL::integer, 'm', p_codename,
+             0::numeric, COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + freight + additions,
+             'فاکتور(' || n || ')  پرداخت به پيک  : ' || COALESCE(nameranandeh, '') || ' ' || description),
+            (5, freight > 0, deportpercode, NULL::integer, 'm', -1001, 0::numeric, freight,
+             'كرايه حمل بار  ' || buyer_name || ' ' || COALESCE(courier_name, '') || ' ف ' || n),
+            (6, freight > 0, CASE WHEN chhazenekeraye = 1 THEN -2 ELSE p_codename END, NULL::integer,
+             CASE WHEN chhazenekeraye = 1 THEN 'h' ELSE 'm' END, -1002, freight, 0::numeric,
+             'بابت كرايه حمل بار فاكتور ' || n),
+            (7, cash > 0, -1, p_tafcode, 's', p_codename, cash, 0::numeric,
+             'دريافت نقدي طبق فاكتورشماره' || n || ' از ' || buyer_name || ' ' || description),
+            (8, cash > 0, p_codename, p_khtaf2, 'm', p_codename, 0::numeric, cash,
+             'پرداخت نقدي طبق فاكتورشماره' || n || ' ' || description),
+            (9, has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0, -4, NULL::integer, 'h',
+             p_vizitor, vizitormab, 0::numeric, 'ويزيتوري ' || COALESCE(marketer_name, '') || ' ف ' || n),
+            (10, has_marketer AND COALESCE(p_vizitor, 0) > 0 AND COALESCE(vizitormab, 0) > 0, p_vizitor, NULL::integer, 'm',
+             p_codename, 0::numeric, vizitormab, 'ويزيتوري ' || buyer_name || ' ف ' || n),
+            (11, COALESCE(p_takh, 0) > 0, -1, NULL::integer, 'h', p_codename, p_takh, 0::numeric,
+             'تخفيف فاكتور شماره ' || n || ' ' || buyer_name))
+            AS v(k, wanted, codkol, tafcode, noa, cod_n, bed, bes, sharh)
+        WHERE v.wanted) r
+    ORDER BY r.k, r.id;
 
     -- Received cheques still to post: each a chek row and its two lines. Cheques that moved on
     -- are neither removed nor posted again. Every writer of cheque numbers takes the number's lock.
-    PERFORM pg_advisory_xact_lock(12119, hashtext(lower(btrim(COALESCE(c.num_chek, '')))))
-    FROM (SELECT DISTINCT c.num_chek FROM tmp_tmpchek c WHERE c.pas = 'm' ORDER BY 1) c;
-    WITH made AS (
-        INSERT INTO chek (datch, bank_n, shobe, num_chek, mab, num_he, date_d, code_p, noa_sa, n_sa, pas, karg, sharh)
-        SELECT c.datch, c.bank_n, c.shobe, c.num_chek, c.mab, c.num_he, c.date_d, c.code_p, 'f', n, 'm', c.karg,
-               'فاكتور فروش (' || n || ')'
-        FROM tmp_tmpchek c WHERE c.pas = 'm'
-        ORDER BY c.num_ch NULLS LAST, c.num_chek
-        RETURNING num_ch, datch, num_chek, mab)
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT x.codkol, x.tafcode, '~', x.noa, 'c', n, m.num_ch, p_date1, x.bed, x.bes, x.sharh
-    FROM made m
-    CROSS JOIN LATERAL (VALUES
-        (1, NULL::integer, 'b', m.mab, 0::numeric,
-         'چک وارده(' || m.num_ch || ')' || COALESCE(m.datch, '') || ' ش ' || COALESCE(m.num_chek, '') || ' ف ' || n, 1),
-        (p_codename, p_khtaf2, 'm', 0::numeric, m.mab,
-         'چک وارده(' || m.num_ch || ')' || COALESCE(m.datch, '') || ' ش ' || COALESCE(m.num_chek, ''), 2))
-        AS x(codkol, tafcode, noa, bed, bes, sharh, k)
-    ORDER BY m.num_ch, x.k;
+    -- Each insert into the ledger runs its statement triggers even with no rows: the ones below
+    -- run only when they have rows to write.
+    IF EXISTS (SELECT 1 FROM tmp_tmpchek c WHERE c.pas = 'm') THEN
+        PERFORM pg_advisory_xact_lock(12119, hashtext(lower(btrim(COALESCE(c.num_chek, '')))))
+        FROM (SELECT DISTINCT c.num_chek FROM tmp_tmpchek c WHERE c.pas = 'm' ORDER BY 1) c;
+        WITH made AS (
+            INSERT INTO chek (datch, bank_n, shobe, num_chek, mab, num_he, date_d, code_p, noa_sa, n_sa, pas, karg, sharh)
+            SELECT c.datch, c.bank_n, c.shobe, c.num_chek, c.mab, c.num_he, c.date_d, c.code_p, 'f', n, 'm', c.karg,
+                   'فاكتور فروش (' || n || ')'
+            FROM tmp_tmpchek c WHERE c.pas = 'm'
+            ORDER BY c.num_ch NULLS LAST, c.num_chek
+            RETURNING num_ch, datch, num_chek, mab)
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT x.codkol, x.tafcode, '~', x.noa, 'c', n, m.num_ch, p_date1, x.bed, x.bes, x.sharh
+        FROM made m
+        CROSS JOIN LATERAL (VALUES
+            (1, NULL::integer, 'b', m.mab, 0::numeric,
+             'چک وارده(' || m.num_ch || ')' || COALESCE(m.datch, '') || ' ش ' || COALESCE(m.num_chek, '') || ' ف ' || n, 1),
+            (p_codename, p_khtaf2, 'm', 0::numeric, m.mab,
+             'چک وارده(' || m.num_ch || ')' || COALESCE(m.datch, '') || ' ش ' || COALESCE(m.num_chek, ''), 2))
+            AS x(codkol, tafcode, noa, bed, bes, sharh, k)
+        ORDER BY m.num_ch, x.k;
+    END IF;
 
     -- Bank transfers: each a hav_d row under a code of its own and its two lines.
     FOR tr IN SELECT h.* FROM tmp_tmphav_d h ORDER BY h.code NULLS LAST, h.num LOOP
@@ -433,21 +436,25 @@ BEGIN
     END LOOP;
 
     -- Cash paid out, as the form made its lines.
-    INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes, tafcode, mah)
-    SELECT k.codkol, k.noa, 'پ', n, COALESCE(k.cod_n, 0), k.date1, k.sharh, COALESCE(k.bed, 0), COALESCE(k.bes, 0),
-           k.tafcode, '~'
-    FROM tmp_tmpkol_naghdi k;
+    IF EXISTS (SELECT 1 FROM tmp_tmpkol_naghdi k) THEN
+        INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes, tafcode, mah)
+        SELECT k.codkol, k.noa, 'پ', n, COALESCE(k.cod_n, 0), k.date1, k.sharh, COALESCE(k.bed, 0), COALESCE(k.bes, 0),
+               k.tafcode, '~'
+        FROM tmp_tmpkol_naghdi k;
+    END IF;
 
     -- The coupons marked with this invoice: the buyer's credit and the issuing company's debit.
-    INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT x.codkol, '~', 'm', 'ب', n, d.id, p_date1, x.bed, x.bes,
-           'بن شماره(' || COALESCE(d.boncode::text, '') || ' : ' || ')' || ' تاريخ بن ' || COALESCE(b.date, '')
-    FROM bondetail d
-    LEFT JOIN bonmaster b ON b.id = d.code
-    CROSS JOIN LATERAL (VALUES (p_codename, 0::numeric, COALESCE(d.cost, 0), 1),
-                               (b.company, COALESCE(d.cost, 0), 0::numeric, 2)) AS x(codkol, bed, bes, k)
-    WHERE d.sanadtype = 'f' AND d.status = n
-    ORDER BY d.id, x.k;
+    IF EXISTS (SELECT 1 FROM bondetail d WHERE d.sanadtype = 'f' AND d.status = n) THEN
+        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT x.codkol, '~', 'm', 'ب', n, d.id, p_date1, x.bed, x.bes,
+               'بن شماره(' || COALESCE(d.boncode::text, '') || ' : ' || ')' || ' تاريخ بن ' || COALESCE(b.date, '')
+        FROM bondetail d
+        LEFT JOIN bonmaster b ON b.id = d.code
+        CROSS JOIN LATERAL (VALUES (p_codename, 0::numeric, COALESCE(d.cost, 0), 1),
+                                   (b.company, COALESCE(d.cost, 0), 0::numeric, 2)) AS x(codkol, bed, bes, k)
+        WHERE d.sanadtype = 'f' AND d.status = n
+        ORDER BY d.id, x.k;
+    END IF;
 
     -- Production stock rows whose run is gone. Looked for first: a delete runs the card's statement
     -- triggers even when it finds nothing.
@@ -457,6 +464,6 @@ BEGIN
     INSERT INTO tmp_fast_delkey (status, num)
     SELECT DISTINCT 3, d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0
       AND NOT EXISTS (SELECT 1 FROM tmp_fast_delkey k WHERE k.num = d.codekala);
-    PERFORM savesellfactor_fast_recount(goods);
+    PERFORM savesellfactor_fast_recount(goods, own_goods, own_change);
 END;
 $$;
