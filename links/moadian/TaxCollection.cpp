@@ -168,8 +168,10 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
               .arg(PartyPostings::code::SalesCash)
               .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice));
     // The figures of the list for the window's statements that follow: the size and the columns
-    // they find rows by (every column's figures would cost more than the collection).
-    return run(db, sql, binds, error)
+    // they find rows by (every column's figures would cost more than the collection), from the
+    // smallest sample (a few hundred pages): the size and a key's spread need no more, and the
+    // full sample read most of the goods rows' pages again.
+    return run(db, sql, binds, error) && run(db, QStringLiteral("SET LOCAL default_statistics_target = 1"), {}, error)
            && run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader (id, id_factor, idsended, status), tmp_tax_body (header_id)"), {},
                   error);
 }
