@@ -83,11 +83,14 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "    FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT numfact FROM picked) ORDER BY e.id_factor, e.id_radif, e.ctid) e "
             "  GROUP BY e.id_factor, e.id_radif), "
             // What was received on the invoice (cash into the box, cheques, transfers): the three
-            // sources' rows summed per invoice in one pass.
-            "paid AS (SELECT p.*, COALESCE(m.s, 0)::numeric(18,0) AS sumdaryafti FROM picked p LEFT JOIN ("
+            // sources' rows summed per invoice in one pass. Each header's id drawn here in the
+            // list's order: the goods rows carry it, so they need no join back to the inserted
+            // headers (nor its two sorts of the goods rows).
+            "paid AS MATERIALIZED (SELECT nextval((SELECT pg_get_serial_sequence('pg_temp.tmp_tax_invoiceheader', 'id')::regclass)) AS hid, "
+            "  z.* FROM (SELECT p.*, COALESCE(m.s, 0)::numeric(18,0) AS sumdaryafti FROM picked p LEFT JOIN ("
             "    SELECT x.n, sum(x.s) AS s FROM (SELECT n_sanad AS n, bed AS s FROM kol WHERE %1 AND codkol = %2 AND %3 "
             "      UNION ALL SELECT n_sa, mab FROM chek WHERE noa_sa = 'f' UNION ALL SELECT n_sanad, mab FROM hav_d WHERE noa = 'f') x "
-            "    WHERE x.n IN (SELECT numfact FROM picked) GROUP BY x.n) m ON m.n = p.numfact), "
+            "    WHERE x.n IN (SELECT numfact FROM picked) GROUP BY x.n) m ON m.n = p.numfact ORDER BY p.part, p.later, p.numfact OFFSET 0) z), "
             // The goods rows in one stream, a level per step: each level fenced by OFFSET 0, so a
             // value is computed once and read by the next level rather than repeated in its
             // expressions, and ordered by invoice, so the rows are sorted once for all the windows
@@ -113,7 +116,7 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "          l.dis0 + CASE WHEN l.takh = 0 OR sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
             "            THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END, 0) * (l.prdis - l.dis0) / sum(l.prdis - l.dis0) OVER w) END AS dis FROM ("
             // The line's doubles as numeric exactly as their cast gives them (exact_numeric).
-            "          SELECT p.numfact, p.sumdaryafti, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
+            "          SELECT p.hid, p.numfact, p.sumdaryafti, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
             "            COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, t.odt, "
             "            CASE WHEN COALESCE(d.tol, 0) = 0 THEN floor(COALESCE(exact_numeric(d.arz), 0)) "
             "              ELSE floor(exact_numeric(d.tol) / 100 * g.prdis + COALESCE(exact_numeric(d.arz), 0)) END AS dis0, "
@@ -126,10 +129,10 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             // 1 to 4: the seller's economic number, the buyer's ids, an economic number making a
             // legal person and its id; the header's figures from its first row; 15 and 16: the
             // credit part and the settlement.
-            "header AS (INSERT INTO tmp_tax_invoiceheader (id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
+            "header AS (INSERT INTO tmp_tax_invoiceheader (id, id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
             "    indatim_date_persian, indati2m_date_persian, inty, inp, ins, irtaxid, tbill, codename, customername, takh, tins, sumdaryafti, "
             "    bid, bpc, tinb, tob, tadis, tdis, tprdis, tvam, todam, cap, insp, tvop, setm) "
-            "  SELECT p.numfact, 'Factor', d.gregorian, d.gregorian, p.at, p.at, p.day, p.day, p.inty, p.inp, p.ins, p.irtaxid, "
+            "  SELECT p.hid, p.numfact, 'Factor', d.gregorian, d.gregorian, p.at, p.at, p.day, p.day, p.inty, p.inp, p.ins, p.irtaxid, "
             "    COALESCE(r.ttsstam, 0), p.codename, COALESCE(n.fname, '') || ' ' || COALESCE(n.name, ''), "
             "    CASE WHEN r.numfact IS NOT NULL AND p.takh::numeric(19,4) > 0 THEN r.takhleft ELSE p.takh END, "
             "    (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema()), p.sumdaryafti, "
@@ -142,17 +145,16 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "    COALESCE(btrim(n.shenasemeli), '') AS tinb) b "
             "  LEFT JOIN rows r ON r.numfact = p.numfact AND r.rn = 1 "
             "  LEFT JOIN (SELECT numfact, sum(vop) AS tvop FROM rows GROUP BY numfact) tv ON tv.numfact = p.numfact "
-            "  ORDER BY p.part, p.later, p.numfact "
-            "  RETURNING id, id_factor) "
+            "  ORDER BY p.hid) "
             // 5 and 6: a goods row per goods or income line with its additions' tax apart from the
             // others; the goods' and incomes' ids and units as one set by the line's code (an income
             // line's through its income entry, of the entries these lines name; one row per code).
             "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, "
             "  tsstam, cop, vop) "
-            "SELECT h.id, g.sstid, g.sstt, g.mu, exact_numeric(r.meg), r.gey, exact_numeric(r.dolar), a.sign, "
+            "SELECT r.hid, g.sstid, g.sstt, g.mu, exact_numeric(r.meg), r.gey, exact_numeric(r.dolar), a.sign, "
             "  CASE WHEN btrim(r.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(r.arztorial)::numeric END, "
             "  r.prdis, r.dis, r.adis, r.vra, r.vam, COALESCE(r.odt, ''), r.odr, r.odam, r.tsstam, r.cop, r.vop "
-            "FROM rows r JOIN header h ON h.id_factor = r.numfact "
+            "FROM rows r "
             "LEFT JOIN definearz a ON a.id = r.codearz "
             "LEFT JOIN (SELECT k.code AS codekala, k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, u.mu FROM kala k "
             "    LEFT JOIN (SELECT DISTINCT ON (v.code) v.code, CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' "
@@ -163,13 +165,15 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "  FROM dara e JOIN l_dar l ON l.code = e.hasel "
             "  WHERE e.code > 0 AND e.code IN (SELECT -x.codekala FROM rows x WHERE x.codekala < 0) ORDER BY e.code)) g "
             "  ON g.codekala = r.codekala "
-            "ORDER BY h.id, r.radif")
+            "ORDER BY r.hid, r.radif")
               .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
               .arg(PartyPostings::code::SalesCash)
               .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice));
     // The figures of the list for the window's statements that follow: the size and the columns
-    // they find rows by (every column's figures would cost more than the collection).
-    return run(db, sql, binds, error)
+    // they find rows by (every column's figures would cost more than the collection), from the
+    // smallest sample (a few hundred pages): the size and a key's spread need no more, and the
+    // full sample read most of the goods rows' pages again.
+    return run(db, sql, binds, error) && run(db, QStringLiteral("SET LOCAL default_statistics_target = 1"), {}, error)
            && run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader (id, id_factor, idsended, status), tmp_tax_body (header_id)"), {},
                   error);
 }

@@ -136,6 +136,28 @@ TEST_F(TaxCollectionTest, WhichInvoicesAreTaken)
     EXPECT_EQ(rows("id_factor, ins"), QStringLiteral("3 2 | 6 1"));
 }
 
+TEST_F(TaxCollectionTest, TheListsOrderWithEachGoodsRowUnderItsHeader)
+{
+    // 1 accepted and changed (a correction), 2 and 4 new, 3 cancelled (a re-submission): the new
+    // ones first, then the re-submission, then the correction; each header's goods rows in that
+    // order, in line order.
+    store({.numfact = 1, .lines = {{.gey = "101"}, {.gey = "102"}}});
+    store({.numfact = 2, .lines = {{.gey = "201"}, {.gey = "202"}}});
+    store({.numfact = 3, .lines = {{.gey = "301"}, {.gey = "302"}}});
+    store({.numfact = 4, .lines = {{.gey = "401"}, {.gey = "402"}}});
+    entry(1, 1, 1, QStringLiteral("TAX1"));
+    entry(3, 1, 1, QStringLiteral("TAX3"));
+    entry(3, 3, 1, QStringLiteral("CANCEL3"));
+    sql("UPDATE fact SET statemoadian = 1 WHERE numfact IN (1, 3)");
+    sql("UPDATE fact SET stateupdatedmoadian = 1 WHERE numfact = 1");
+    collectByNumber(1, 4);
+    EXPECT_EQ(text("SELECT string_agg(concat_ws(' ', id_factor, ins), ' | ' ORDER BY id) FROM tmp_tax_invoiceheader"),
+              QStringLiteral("2 1 | 4 1 | 3 1 | 1 2"));
+    EXPECT_EQ(text("SELECT string_agg(concat_ws(' ', h.id_factor, b.fee::numeric(18,0)), ' | ' ORDER BY b.id) "
+                   "FROM tmp_tax_body b JOIN tmp_tax_invoiceheader h ON h.id = b.header_id"),
+              QStringLiteral("2 201 | 2 202 | 4 401 | 4 402 | 3 301 | 3 302 | 1 101 | 1 102"));
+}
+
 TEST_F(TaxCollectionTest, ACorrectionKeepsTheTypeAndPatternOfTheLatestEntry)
 {
     store({.numfact = 1, .lines = {{.gey = "100"}}});
