@@ -554,7 +554,12 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         const QString saveLock = QStringLiteral("hashtext('settings save'), hashtext(current_schema())");
         QString lockError;
         QList<QVariantList> read;
-        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError, side.readParts(), &read)
+        // The batch's statement, holding the side's writes, planned once per connection as the
+        // side's statement of its own was: generic plans for the rest of the save.
+        const QStringList reads = side.readParts() << QStringLiteral(
+            "SELECT -2, NULL::integer, NULL::integer, NULL::text, NULL::numeric, NULL::numeric, NULL::integer, NULL::integer, "
+            "NULL::integer, NULL::integer, set_config('plan_cache_mode', 'force_generic_plan', true)");
+        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError, reads, &read)
                            : SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(saveLock), {}, &lockError)))
             throw std::runtime_error(lockError.toStdString());
         side.readAnswers(read);
