@@ -302,8 +302,12 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
     });
 }
 
-void TSettings::runSettingsBatch(const QList<Row> &appending)
+void TSettings::runSettingsBatch(const QList<Row> &appending) { runSettingsBatch(appending, {}, {}, nullptr); }
+
+void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList &with, const QStringList &callerRows,
+                                 QList<QVariantList> *written)
 {
+    const bool joined = !with.isEmpty() || !callerRows.isEmpty();
     // Each code once, in the order first written, with its last write; appended when missing if
     // any of its writes appends.
     struct Final {
@@ -331,7 +335,7 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         put(r.code, r.value, r.share, r.status, true);
     for (const PendingUpdate &p : pending)
         put(p.code, p.value, p.sharh, p.status, false);
-    if (rows.empty())
+    if (rows.empty() && !joined)
         return;
     ArrayText codes, names, shares, statuses, appends;
     for (const Final &f : rows) {
@@ -364,18 +368,34 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         QString error;
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!SqlRun::exec(q, statement, binds, &error)) {
+        // A caller's writes go before the batch's items, its rows after the batch's (tagged -1,
+        // in the callers' nine columns); the text keeps its shape from one save to the next, so it
+        // is kept prepared.
+        const QString sql = !joined ? statement
+                                    : QStringLiteral("WITH ") + (with.isEmpty() ? QString() : with.join(QStringLiteral(", ")) + QStringLiteral(", "))
+                + statement.mid(5).replace(QStringLiteral("SELECT m.code FROM moved"),
+                                           QStringLiteral("SELECT -1, m.code, NULL::text, NULL::text, NULL::integer, NULL::integer, "
+                                                          "NULL::integer, NULL::integer, NULL::integer FROM moved"))
+                + (callerRows.isEmpty() ? QString() : QStringLiteral(" UNION ALL ") + callerRows.join(QStringLiteral(" UNION ALL ")));
+        if (!(joined ? SqlRun::execKept(q, sql, binds, &error) : SqlRun::exec(q, sql, binds, &error))) {
             g_cache.open = false;
             throw std::runtime_error(error.toStdString());
+        }
+        QSet<int> missing;
+        while (q.next()) {
+            if (joined && q.value(0).toInt() >= 0) {
+                if (written)
+                    written->append(SqlRun::rowValues(q, 9));
+                continue;
+            }
+            const QVariant code = q.value(joined ? 1 : 0);
+            if (!code.isNull())
+                missing.insert(code.toInt());
         }
         if (!g_collecting) {
             g_cache.open = false;
             return;
         }
-        QSet<int> missing;
-        while (q.next())
-            if (!q.value(0).isNull())
-                missing.insert(q.value(0).toInt());
         g_collected.reserve(g_collected.size() + qsizetype(rows.size()));
         for (const Final &f : rows)
             g_collected.append({f.code, missing.contains(f.code)

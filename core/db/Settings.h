@@ -37,6 +37,11 @@ public:
         QVariant status{};
     };
     static void runSettingsBatch(const QList<Row> &appending);
+    // The same inside a caller's transaction, with a caller's writes in the same statement: `with`
+    // its WITH items, `rows` its rows (nine columns, the first a tag from 0), which come back into
+    // *written. The caller's items must write no row of the batch's codes.
+    static void runSettingsBatch(const QList<Row> &appending, const QStringList &with, const QStringList &rows,
+                                 QList<QVariantList> *written);
     // While a caller's transaction collects, the batch (and noteWritten) keep the rows they leave
     // instead of dropping the cache; endCollecting(true) after the commit puts them into an open
     // cache (the table is not read again), endCollecting(false) after a rollback forgets them.

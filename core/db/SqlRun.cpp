@@ -391,20 +391,31 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *
     return ok;
 }
 
-bool execKept(QSqlQuery &q, const QString &sql, QString *error)
+bool execKept(QSqlQuery &q, const QString &sql, QString *error) { return execKept(q, sql, {}, error); }
+
+bool execKept(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
 {
-    switch (runPrepared(q, sql, {}, error, false, true)) {
+    switch (runPrepared(q, sql, binds, error, false, true)) {
     case Outcome::Done: return true;
     case Outcome::Failed: return false;
     case Outcome::NotHandled: break;
     }
-    return exec(q, sql, {}, error);
+    return exec(q, sql, binds, error);
 }
 
 bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
 {
     QSqlQuery q(db);
     return exec(q, sql, binds, error);
+}
+
+QVariantList rowValues(const QSqlQuery &q, int columns)
+{
+    QVariantList row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row << q.value(c);
+    return row;
 }
 
 QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)

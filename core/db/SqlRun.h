@@ -21,6 +21,10 @@ bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, 
 // A statement with no values kept prepared all the same, so that it is planned once per
 // connection, working tables or not: each column of its rows must have its type written in it.
 bool execKept(QSqlQuery &q, const QString &sql, QString *error = nullptr);
+// The same with values.
+bool execKept(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error = nullptr);
+// The first `columns` values of the current row of `q`.
+QVariantList rowValues(const QSqlQuery &q, int columns);
 // The first column of the first row; an invalid value when there is no row or the statement fails.
 QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
 // Every row read whole, numbers at full precision (statements that follow on the same

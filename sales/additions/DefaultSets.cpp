@@ -169,13 +169,15 @@ Chosen chosen(const QStringList &ticked)
 // missing cost or percent as 0); rows of a kind the set does not have are not stored. The locks
 // and the read are default_sets_locked (871). The sets' keys, kinds and marks are the sets' own
 // words, written in as literals, and each column's type is the images' own or written in: the
-// statement is kept prepared with no values, planned once per connection.
+// statement is kept prepared with no values, planned once per connection. The caller's own rows
+// (`extra`, in the same columns and an eleventh of text, tagged below -1) come with them, whole,
+// into *extraRows.
 bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const AdditionsDefaultSet *> &locked,
                    const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf,
-                   QString *error)
+                   QString *error, const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr)
 {
     rowsOf = QList<QList<Postings::KolRow>>(sets.size());
-    if (firstLock.isEmpty() && locked.isEmpty() && sets.isEmpty())
+    if (firstLock.isEmpty() && locked.isEmpty() && sets.isEmpty() && extra.isEmpty())
         return true;
     QStringList parts;
     for (qsizetype i = 0; i < sets.size(); ++i) {
@@ -202,7 +204,7 @@ bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const
                 words << literal(k.word);
             where = QStringLiteral(" WHERE hesabtype IN (") + words.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        parts << QStringLiteral("SELECT %1, id, %2, comment, COALESCE(cost, 0), COALESCE(percent, 0), hesabcode, %3, %4 FROM %5%6")
+        parts << QStringLiteral("SELECT %1, id, %2, comment, COALESCE(cost, 0), COALESCE(percent, 0), hesabcode, %3, %4, NULL::text FROM %5%6")
                      .arg(QString::number(i), code,
                           s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL::integer, NULL::integer"), mark,
                           imageTable(s), where);
@@ -212,8 +214,9 @@ bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const
         vas << literal(set->va);
         ns << QString::number(set->n_sanad);
     }
+    parts << extra;
     // Placed last: its NULLs take the images' column types.
-    parts << QStringLiteral("SELECT -1, o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM default_sets_locked(%1, ARRAY[%2]::bpchar[], "
+    parts << QStringLiteral("SELECT -1, o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM default_sets_locked(%1, ARRAY[%2]::bpchar[], "
                             "ARRAY[%3]::integer[]) AS o")
                  .arg(firstLock.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[%1]").arg(firstLock),
                       vas.join(QStringLiteral(", ")), ns.join(QStringLiteral(", ")));
@@ -223,6 +226,11 @@ bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const
         return false;
     const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
     while (q.next()) {
+        if (q.value(0).toInt() < -1) {
+            if (extraRows)
+                extraRows->append(SqlRun::rowValues(q, 11));
+            continue;
+        }
         if (q.value(0).toInt() < 0) {
             const AdditionsDefaultSet &s = *locked.at(q.value(1).toInt());
             stored.insert(setKey(s.va, s.n_sanad));
@@ -281,13 +289,14 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
     return true;
 }
 
-bool Save::read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error)
+bool Save::read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error, const QStringList &extra,
+                QList<QVariantList> *extraRows)
 {
     Chosen c = chosen(ticked);
     written_ = std::move(c.written);
     emptied_ = c.emptied;
     stored_.clear();
-    return lockedAndRead(db, firstLock, c.locked, written_, stored_, rowsOf_, error);
+    return lockedAndRead(db, firstLock, c.locked, written_, stored_, rowsOf_, error, extra, extraRows);
 }
 
 bool Save::write(QSqlDatabase db, QString *error) const { return writeRead(db, written_, emptied_, stored_, rowsOf_, error); }

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class TDocumentController;
 
@@ -56,9 +57,12 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr, 
 // form's one save at a time): read() takes the caller's lock (`firstLock`: its two keys as SQL,
 // empty for none), then the sets' locks, and reads the stored sets (after the locks) and the
 // images, all in one statement of the caller's work; write() writes the sets later in that work.
+// `extra`: the caller's own rows read in the same statement (SELECTs of the images' ten columns
+// and an eleventh of text, the first below -1), each row whole into *extraRows.
 class Save {
 public:
-    bool read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error = nullptr);
+    bool read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error = nullptr,
+              const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr);
     bool write(QSqlDatabase db, QString *error = nullptr) const;
 
 private:

@@ -78,9 +78,10 @@ bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error
     return DefaultSets::save(connection(), ticked, error, DefaultSets::InCallersWork::Joined);
 }
 
-bool TSoftWareSettingDefaultSets::read(const QStringList &ticked, const QString &firstLock, QString *error)
+bool TSoftWareSettingDefaultSets::read(const QStringList &ticked, const QString &firstLock, QString *error, const QStringList &extra,
+                                       QList<QVariantList> *extraRows)
 {
-    return saving_.read(connection(), ticked, firstLock, error);
+    return saving_.read(connection(), ticked, firstLock, error, extra, extraRows);
 }
 
 bool TSoftWareSettingDefaultSets::saveRead(QString *error) { return saving_.write(connection(), error); }

@@ -69,6 +69,45 @@ QString answerRow(int tag, QStringList columns, const QString &from)
 
 void SaveStatement::rows(Tag tag, const QStringList &columns, const QString &from) { rows_ << answerRow(tag, columns, from); }
 
+void SaveStatement::read(Tag tag, const QStringList &columns, const QString &from) { reads_.append({tag, columns, from}); }
+
+namespace {
+// A read row's tag among DefaultSets::Save::read's extra rows, and its columns there: the number
+// first, the last number, the first text, two numeric nulls, the four numbers between, the second
+// text.
+constexpr int kReadTagBase = -10;
+const int kReadPlaces[] = {1, 3, 10, 6, 7, 8, 9, 2};
+}
+
+QStringList SaveStatement::readParts() const
+{
+    QStringList parts;
+    for (const Read &r : reads_) {
+        QStringList columns = r.columns;
+        for (qsizetype i = columns.size(); i < qsizetype(std::size(kAnswerNulls)); ++i)
+            columns << QString::fromLatin1(kAnswerNulls[i]);
+        QStringList placed(11, QStringLiteral("NULL::numeric"));
+        placed[0] = QString::number(kReadTagBase - int(r.tag));
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            placed[kReadPlaces[i]] = columns[i];
+        QString select = QStringLiteral("SELECT ") + placed.join(QStringLiteral(", "));
+        if (!r.from.isEmpty())
+            select += QLatin1Char(' ') + r.from;
+        parts << select;
+    }
+    return parts;
+}
+
+void SaveStatement::readAnswers(const QList<QVariantList> &extraRows)
+{
+    for (const QVariantList &x : extraRows) {
+        QVariantList row{kReadTagBase - x.value(0).toInt()};
+        for (const int place : kReadPlaces)
+            row << x.value(place);
+        answers_ << row;
+    }
+}
+
 bool SaveStatement::run(QSqlDatabase db, QString *error)
 {
     answers_.clear();
@@ -77,18 +116,17 @@ bool SaveStatement::run(QSqlDatabase db, QString *error)
     QString sql;
     if (!with_.isEmpty())
         sql = QStringLiteral("WITH ") + with_.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    sql += rows_.isEmpty() ? answerRow(-1, {QStringLiteral("0")}, QStringLiteral("WHERE false"))
-                           : rows_.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
+    QStringList all = rows_;
+    for (const Read &r : reads_)
+        all << answerRow(r.tag, r.columns, r.from);
+    sql += all.isEmpty() ? answerRow(-1, {QStringLiteral("0")}, QStringLiteral("WHERE false"))
+                         : all.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!SqlRun::execKept(q, sql, error))
         return false;
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < 9; ++c)
-            row << q.value(c);
-        answers_ << row;
-    }
+    while (q.next())
+        answers_ << SqlRun::rowValues(q, 9);
     return true;
 }
 
@@ -609,13 +647,13 @@ void detailListsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
         if (!form.ticked(of(list).box))
             s.with(QStringLiteral("fields_gone%1 AS (DELETE FROM %2)").arg(k).arg(table));
         else
-            s.rows(SaveStatement::Tag(k), {QStringLiteral("id"), QStringLiteral("fieldtitle::text"), QStringLiteral("fieldtype::text"),
+            s.read(SaveStatement::Tag(k), {QStringLiteral("id::integer"), QStringLiteral("fieldtitle::text"), QStringLiteral("fieldtype::text"),
                                            QStringLiteral("showfield::integer")},
                    QStringLiteral("FROM %1").arg(table));
     }
     if (informationSaved(form))
-        s.rows(SaveStatement::OrderInformationRows,
-               {QStringLiteral("code"), QStringLiteral("COALESCE(name_, '')::text"), QStringLiteral("COALESCE(typ, '')::text"),
+        s.read(SaveStatement::OrderInformationRows,
+               {QStringLiteral("code::integer"), QStringLiteral("COALESCE(name_, '')::text"), QStringLiteral("COALESCE(typ, '')::text"),
                 QStringLiteral("ejbar::integer"), QStringLiteral("formshow::integer"), QStringLiteral("fact::integer"),
                 QStringLiteral("kala::integer"), QStringLiteral("statusshow::integer")},
                QStringLiteral("FROM %1").arg(informationTable(form)));
@@ -715,7 +753,7 @@ void siteWarehousesPart(TSoftWareSetting_FRM &form, SaveStatement &s)
     s.with(QStringLiteral("site_marked AS (SELECT code, name FROM %1 WHERE has = 1)").arg(t->table()));
     s.with(QStringLiteral("site_gone AS (DELETE FROM anbarsiteselected WHERE EXISTS (SELECT 1 FROM site_marked))"));
     s.with(QStringLiteral("site_put AS (INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM site_marked)"));
-    s.rows(SaveStatement::SiteMarked, {QStringLiteral("(EXISTS (SELECT 1 FROM site_marked))::integer")});
+    s.read(SaveStatement::SiteMarked, {QStringLiteral("(EXISTS (SELECT 1 FROM %1 WHERE has = 1))::integer").arg(t->table())});
 }
 
 // The touch groups as one part: the marked ones in place of the stored ones.

@@ -20,6 +20,9 @@ namespace SettingLists {
 // as rows of nine columns (the part's tag, a number, two texts, five numbers). The steps of the
 // save read their rows back where they come. Kept prepared, so a save of the same parts as before
 // is not planned again.
+// The rows read (read(), working tables and the installation's key, nothing the writes change) may
+// instead be read beforehand by another statement (readParts(), readAnswers()), and the writes
+// with their rows then run as part of a later one (writeItems(), writeRows(), writeAnswers()).
 class SaveStatement {
 public:
     enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6 };
@@ -27,13 +30,29 @@ public:
     // A part's rows: `columns` (each cast to its place's type) from the second column on, the
     // columns after them null; `from` the rest of the SELECT (FROM ..., WHERE ...), if any.
     void rows(Tag tag, const QStringList &columns, const QString &from = {});
-    bool empty() const { return with_.isEmpty() && rows_.isEmpty(); }
+    // Rows that read nothing the statement writes, and no WITH item.
+    void read(Tag tag, const QStringList &columns, const QString &from = {});
+    bool empty() const { return with_.isEmpty() && rows_.isEmpty() && reads_.isEmpty(); }
     // False with the server's text in *error.
     bool run(QSqlDatabase db, QString *error = nullptr);
     QList<QVariantList> rowsOf(Tag tag) const;
 
+    // The read rows as SELECTs of DefaultSets::Save::read's extra columns, and their rows back.
+    QStringList readParts() const;
+    void readAnswers(const QList<QVariantList> &extraRows);
+    // The WITH items and the rows of the writes (nine columns, the first the tag); their rows back.
+    const QStringList &writeItems() const { return with_; }
+    const QStringList &writeRows() const { return rows_; }
+    void writeAnswers(const QList<QVariantList> &rows) { answers_ << rows; }
+
 private:
+    struct Read {
+        Tag tag;
+        QStringList columns;
+        QString from;
+    };
     QStringList with_, rows_;
+    QList<Read> reads_;
     QList<QVariantList> answers_;
 };
 

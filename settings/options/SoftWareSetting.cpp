@@ -423,10 +423,10 @@ void TSoftWareSetting_FRM::saveOption(const Option &o)
     write(o, value);
 }
 
-// S2's part of the save's statement: the two checks of the months' day percentages and times and
-// both tables' writes; a failed check writes nothing. Float percentages such as 48.8 + 44.9 + 24.3
-// add up to 117.99999999999999: the total is compared rounded to 4 decimals. Rows the lists left
-// as they were are not written again.
+// S2's part of the save's statement: the two checks of the months' day percentages and times, read
+// before the writes, and both tables' writes (a failed check rolls the save back, or its writes
+// never run). Float percentages such as 48.8 + 44.9 + 24.3 add up to 117.99999999999999: the total
+// is compared rounded to 4 decimals. Rows the lists left as they were are not written again.
 void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
 {
     if (!ticked(QStringLiteral("ch_CodeDatabase")))
@@ -434,19 +434,16 @@ void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
     const QString day = existingTable(QStringLiteral("TMPday"))->table();
     const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
     // Both checks in one pass over the days, month by month.
-    s.with(QStringLiteral("pricing_bad AS (SELECT COALESCE(bool_or(m.perc), false) AS perc, COALESCE(bool_or(m.times), false) AS times "
+    s.read(SettingLists::SaveStatement::Pricing,
+           {QStringLiteral("perc::integer"), QStringLiteral("NULL::text"), QStringLiteral("NULL::text"), QStringLiteral("times::integer")},
+           QStringLiteral("FROM (SELECT COALESCE(bool_or(m.perc), false) AS perc, COALESCE(bool_or(m.times), false) AS times "
                           "FROM (SELECT round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0) AS perc, "
                           "bool_or(COALESCE(trim(starttime), '') IN ('', ':') OR COALESCE(trim(endtime), '') IN ('', ':')) AS times "
-                          "FROM %1 GROUP BY idmonth) m)").arg(day));
+                          "FROM %1 GROUP BY idmonth) m) pricing_bad").arg(day));
     s.with(QStringLiteral("pricing_months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
-                          "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
-                          "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(month));
+                          "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency)").arg(month));
     s.with(QStringLiteral("pricing_days AS (UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %1 t "
-                          "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime) "
-                          "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(day));
-    s.rows(SettingLists::SaveStatement::Pricing,
-           {QStringLiteral("perc::integer"), QStringLiteral("NULL::text"), QStringLiteral("NULL::text"), QStringLiteral("times::integer")},
-           QStringLiteral("FROM pricing_bad"));
+                          "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime))").arg(day));
 }
 
 // S2: the checks' answers, then codes 593 and 592 (the two tables written by the save's statement).
@@ -543,27 +540,35 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     try {
         if (!work.began())
             throw std::runtime_error(db.lastError().text().toStdString());
+        // The side tables of S2, S3, S5 and S8: what their steps read (working tables) and their
+        // writes. The installation's key is read with them, for the secrets protected below.
+        addPricingPart(side);
+        SettingLists::addSaveParts(*this, side);
+        side.read(SettingLists::SaveStatement::InstallationKey,
+                  {QStringLiteral("NULL::integer"), QStringLiteral("(%1)::text").arg(TSmsSettings::sharedKeyText())});
         // One save at a time per company: the side tables are emptied and filled again, and a
         // second save's emptying, reading before the first's commit, would leave both saves' rows.
         // With the default sets shown, the same statement then takes the sets' locks and reads
-        // them for S6.
+        // them for S6, and reads the side's rows; the side's writes then run in the batch's
+        // statement, after the lock. Without them the side runs as a statement of its own.
         const QString saveLock = QStringLiteral("hashtext('settings save'), hashtext(current_schema())");
         QString lockError;
-        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError)
+        QList<QVariantList> read;
+        // The batch's statement, holding the side's writes, planned once per connection as the
+        // side's statement of its own was: generic plans for the rest of the save.
+        const QStringList reads = side.readParts() << QStringLiteral(
+            "SELECT -2, NULL::integer, NULL::integer, NULL::text, NULL::numeric, NULL::numeric, NULL::integer, NULL::integer, "
+            "NULL::integer, NULL::integer, set_config('plan_cache_mode', 'force_generic_plan', true)");
+        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError, reads, &read)
                            : SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(saveLock), {}, &lockError)))
             throw std::runtime_error(lockError.toStdString());
+        side.readAnswers(read);
         QString chequeError;
         if (!SettingChecks::dropBlankCheques(*this, db, &chequeError))
             throw std::runtime_error(chequeError.toStdString());
-        // The side tables of S2, S3, S5 and S8 written in one statement; a refusal below rolls
-        // them back with the rest.
-        addPricingPart(side);
-        SettingLists::addSaveParts(*this, side);
-        // The installation's key with them, for the secrets protected below.
-        side.rows(SettingLists::SaveStatement::InstallationKey,
-                  {QStringLiteral("NULL::integer"), QStringLiteral("(%1)::text").arg(TSmsSettings::sharedKeyText())});
+        // A refusal below rolls the side's writes back with the rest.
         QString sideError;
-        if (!side.run(db, &sideError))
+        if (!defaultSets_ && !side.run(db, &sideError))
             throw std::runtime_error(sideError.toStdString());
         saveStatement_ = &side;
         for (const QVariantList &key : side.rowsOf(SettingLists::SaveStatement::InstallationKey))
@@ -580,7 +585,15 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
             saveDefaultSets();                                       // S6
             const Option *last = SettingsCatalogue::find(401);       // S11: the last write, then the batch
             TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, false);
-            TSettings::runSettingsBatch(immediate_);
+            if (defaultSets_) {
+                QList<QVariantList> written;
+                TSettings::runSettingsBatch(immediate_, side.writeItems(), side.writeRows(), &written);
+                side.writeAnswers(written);
+                // The fonts' rows came with the batch's: noted now.
+                SaveFontSettings();
+            } else {
+                TSettings::runSettingsBatch(immediate_);
+            }
             immediate_.clear();
             if (!work.commit())
                 throw std::runtime_error(db.lastError().text().toStdString());

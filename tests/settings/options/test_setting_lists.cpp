@@ -4,6 +4,7 @@
 #include "core/db/Settings.h"
 #include "core/values/Money.h"
 #include "settings/options/SettingLists.h"
+#include "settings/options/SettingsCatalogue.h"
 #include "settings/options/SoftWareSetting.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
@@ -165,6 +166,9 @@ TEST_F(SettingListsTest, FontsCloseUpFromTheFirstCodeAndTouchGroupsAreStoredAsMa
     EXPECT_EQ(db_.scalar("SELECT share FROM hesab1.setting WHERE code = 222").toString(), "Vazir;10");
     EXPECT_TRUE(db_.scalar("SELECT share IS NULL FROM hesab1.setting WHERE code = 223").toBool());
     EXPECT_EQ(db_.scalar("SELECT string_agg(idgroup::text, ',' ORDER BY idgroup) FROM hesab1.tbl_lamsi_group_show").toString(), "501");
+    // The fonts are written in the batch's statement: no option of the catalogue is one of them.
+    for (const SettingsCatalogue::Option *o : SettingsCatalogue::options())
+        EXPECT_FALSE(o->code >= 221 && o->code <= 270) << o->code;
 }
 
 TEST_F(SettingListsTest, OrderInformationRowsAreCheckedKeptToFiveAndSavedByType)
