@@ -348,8 +348,8 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
     // The appended rows and the changed ones are apart, so no row is touched twice; the identity
     // moves past codes appended by number (the outer query sees the table as it was, hence the
     // appended codes beside its largest).
-    static const QString statement = QStringLiteral(
-        "WITH v AS (SELECT code, name, share, status, appends FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[], ?::boolean[]) "
+    static const QString items = QStringLiteral(
+        "v AS (SELECT code, name, share, status, appends FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[], ?::boolean[]) "
         "AS v(code, name, share, status, appends)), "
         "added AS (INSERT INTO setting (code, name, share, status) SELECT code, name, share, status FROM v WHERE appends "
         "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = EXCLUDED.status "
@@ -357,11 +357,13 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
         "changed AS (UPDATE setting s SET name = v.name, share = v.share, status = v.status FROM v "
         "WHERE s.code = v.code AND NOT v.appends RETURNING s.code), "
         "moved AS (SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
-        "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
-        // For a collecting caller's cache, the codes left without a row (a changed code with none),
-        // or one NULL: every other row holds what was sent.
-        "SELECT m.code FROM moved LEFT JOIN (SELECT v.code FROM v WHERE NOT v.appends "
+        "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) ");
+    // For a collecting caller's cache, the codes left without a row (a changed code with none),
+    // or one NULL: every other row holds what was sent.
+    static const QString missingFrom = QStringLiteral(
+        "FROM moved LEFT JOIN (SELECT v.code FROM v WHERE NOT v.appends "
         "AND NOT EXISTS (SELECT 1 FROM changed c WHERE c.code = v.code)) m ON true");
+    static const QString statement = QStringLiteral("WITH ") + items + QStringLiteral("SELECT m.code ") + missingFrom;
     const QVariantList binds{codes.done(), names.done(), shares.done(), statuses.done(), appends.done()};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
@@ -371,12 +373,12 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
         // A caller's writes go before the batch's items, its rows after the batch's (tagged -1,
         // in the callers' nine columns); the text keeps its shape from one save to the next, so it
         // is kept prepared.
-        const QString sql = !joined ? statement
-                                    : QStringLiteral("WITH ") + (with.isEmpty() ? QString() : with.join(QStringLiteral(", ")) + QStringLiteral(", "))
-                + statement.mid(5).replace(QStringLiteral("SELECT m.code FROM moved"),
-                                           QStringLiteral("SELECT -1, m.code, NULL::text, NULL::text, NULL::integer, NULL::integer, "
-                                                          "NULL::integer, NULL::integer, NULL::integer FROM moved"))
-                + (callerRows.isEmpty() ? QString() : QStringLiteral(" UNION ALL ") + callerRows.join(QStringLiteral(" UNION ALL ")));
+        const QString sql = !joined
+            ? statement
+            : QStringLiteral("WITH ") + (with.isEmpty() ? QString() : with.join(QStringLiteral(", ")) + QStringLiteral(", ")) + items
+                + QStringLiteral("SELECT -1, m.code, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
+                                 "NULL::integer, NULL::integer ")
+                + missingFrom + (callerRows.isEmpty() ? QString() : QStringLiteral(" UNION ALL ") + callerRows.join(QStringLiteral(" UNION ALL ")));
         if (!(joined ? SqlRun::execKept(q, sql, binds, &error) : SqlRun::exec(q, sql, binds, &error))) {
             g_cache.open = false;
             throw std::runtime_error(error.toStdString());

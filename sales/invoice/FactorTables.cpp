@@ -99,11 +99,13 @@ QString mohitQuery()
                           "HAVING sum(d.mohit) > 0");
 }
 
+QString nextLineIdSelect() { return QStringLiteral("(SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl)"); }
+
 int nextLineId(QSqlDatabase db, std::optional<int> except)
 {
     if (except)
         return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl WHERE id <> ?"), {*except}).toInt();
-    return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
+    return SqlRun::scalar(db, QStringLiteral("SELECT ") + nextLineIdSelect()).toInt();
 }
 
 }

@@ -27,6 +27,8 @@ QString linesQuery();
 QString mohitQuery();
 
 // The id a new line of tmp_factordtl takes: one above the highest (the line `except` left out).
+// nextLineIdSelect is that figure as a scalar subquery, for a statement that reads it beside others.
+QString nextLineIdSelect();
 int nextLineId(QSqlDatabase db, std::optional<int> except = std::nullopt);
 
 }

@@ -2,6 +2,7 @@
 // that holds the posting procedure, the writes after it and the data steps of the links and
 // closing; questions, notices and counters come after the commit.
 #include "core/db/AccountServices.h"
+#include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
@@ -817,8 +818,7 @@ void Tfactor::saveShown(SaveRun &run)
     // Orphaned transfer stock rows and the income rows' counter (886), with the next line's id:
     // one statement, kept planned.
     QSqlQuery tidy(db);
-    rmab2 = SqlRun::execKept(tidy, QStringLiteral("SELECT (SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl)::integer "
-                                                  "FROM sales_invoice_saved_tidy()"))
+    rmab2 = SqlRun::execKept(tidy, QStringLiteral("SELECT %1::integer FROM sales_invoice_saved_tidy()").arg(FactorTables::nextLineIdSelect()))
                     && tidy.next()
                 ? tidy.value(0).toInt()
                 : 0;
