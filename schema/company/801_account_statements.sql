@@ -223,31 +223,10 @@ RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character var
               tashkhis character varying, vahed character varying, tol double precision, arz double precision,
               ghotr double precision, tedad double precision, carid character varying, barnameid character varying,
               statuscheckdaryafti character varying, statuscheckpardakhti character varying)
-LANGUAGE plpgsql STABLE
-SET work_mem = '64MB'
-SET plan_cache_mode = force_custom_plan
+-- One SELECT, STABLE, without SET or STRICT: the caller's query takes it in as a subquery, planned
+-- with the caller's values (constants fold, absent branches drop) and read without a copy of its rows.
+LANGUAGE sql STABLE
 AS $$
-DECLARE
-    v_noa varchar := fnkarkardtarafhesab.noa;
-    v_codkol integer := fnkarkardtarafhesab.codkol;
-    v_start varchar := COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111');
-    v_taf integer := fnkarkardtarafhesab.tafcode;
-    v_settle varchar := NULLIF(fnkarkardtarafhesab.datetasvieh, '123');
-    v_stone boolean := setting_text(412) = '3';
-    v_driver boolean := setting_text(406) = '1';
-    v_code boolean := setting_text(616) = '1';
-    v_abbr boolean := setting_text(330) = '1';
-    v_discount text := setting_text(323);
-    v_opening numeric := 0;
-BEGIN
-    IF v_start <> '-1111' AND to_regclass('pg_temp.tmp_mandehtemptable') IS NULL THEN
-        SELECT COALESCE(sum(COALESCE(k.bed, 0) - COALESCE(k.bes, 0)), 0) INTO v_opening
-          FROM kol k
-         WHERE k.noa = v_noa AND (v_codkol = -1111 OR k.codkol = v_codkol)
-           AND (v_taf = -1 OR k.tafcode = v_taf OR (v_taf = 0 AND k.tafcode IS NULL))
-           AND k.date1 < v_start;
-    END IF;
-    RETURN QUERY
     -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
     -- pumping (-33333) lines are read here once, not looked up per invoice. kind: 0 a plain line,
     -- 1 an expense line, 2 freight or pumping, 3 a sales invoice, 4 a purchase, 5 a sales return,
@@ -255,7 +234,22 @@ BEGIN
     -- every branch below filters on it. The letter is tested by its first byte ("char", read
     -- without the text copy that ascii() or a trim makes of each line), an Arabic letter's first
     -- byte then by the whole letter.
-    WITH lines AS MATERIALIZED (
+    WITH opts AS (
+        SELECT setting_text(412) = '3' AS stone, setting_text(406) = '1' AS driver, setting_text(616) = '1' AS code,
+               setting_text(330) = '1' AS abbr, setting_text(323) AS discount
+    ),
+    -- The balance brought forward: the account's own lines of the detail code before the start
+    -- date; none without a start date or with the connection's tmp_mandehtemptable.
+    opening AS (
+        SELECT COALESCE(sum(COALESCE(k.bed, 0) - COALESCE(k.bes, 0)), 0) AS balance
+          FROM kol k
+         WHERE k.noa = fnkarkardtarafhesab.noa
+           AND (fnkarkardtarafhesab.codkol = -1111 OR k.codkol = fnkarkardtarafhesab.codkol)
+           AND (fnkarkardtarafhesab.tafcode = -1 OR k.tafcode = fnkarkardtarafhesab.tafcode
+                OR (fnkarkardtarafhesab.tafcode = 0 AND k.tafcode IS NULL))
+           AND k.date1 < COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111')
+    ),
+    lines AS MATERIALIZED (
         SELECT (CASE WHEN k.cod_n = -12345 OR k.cod_n = -33333 THEN 2
                      ELSE CASE k.va::"char"
                               WHEN 'f' THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
@@ -270,9 +264,9 @@ BEGIN
                                                   WHEN k.cod_n > 0 AND COALESCE(k.bes, 0) = 0 THEN 8 ELSE 0 END
                               ELSE 0 END END)::smallint AS kind,
                k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
-               CASE WHEN v_driver THEN COALESCE(k.sharh, '') || COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '')
+               CASE WHEN (SELECT o.driver FROM opts o) THEN COALESCE(k.sharh, '') || COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '')
                     ELSE COALESCE(k.sharh, '') END AS sharh
-          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
+          FROM statement_lines(fnkarkardtarafhesab.noa, fnkarkardtarafhesab.codkol, fnkarkardtarafhesab.tafcode, COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111')) k
     ),
     -- The lines that expand into a document's rows (and the freight they take): the branches below
     -- each read only these, picked by a flag of their kind: the planner reckons a flag true for half
@@ -291,15 +285,15 @@ BEGIN
     freight AS (
         SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(k.bed) AS bed
           FROM docs k
-         WHERE v_codkol <> -1111 AND k.kind = 2 AND k.va IN ('f', 'F') AND k.bes = 0
+         WHERE fnkarkardtarafhesab.codkol <> -1111 AND k.kind = 2 AND k.va IN ('f', 'F') AND k.bes = 0
          GROUP BY 1, 2
     ),
     -- The account's charge lines (kind exactly "M") by invoice and charge, in one read.
     charges AS (
         SELECT a.n_sanad, a.cod_n, sum(COALESCE(a.bes, 0)) AS bes
           FROM kol a
-         WHERE a.noa = 'M' AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND COALESCE(a.bed, 0) = 0
-           AND (v_taf = -1 OR a.tafcode = v_taf)
+         WHERE a.noa = 'M' AND a.codkol = fnkarkardtarafhesab.codkol AND a.va IN ('f', 'F') AND COALESCE(a.bed, 0) = 0
+           AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
          GROUP BY a.n_sanad, a.cod_n
     ),
     -- Produced rows: (ledger line, part, order within the part, texts and amounts).
@@ -308,24 +302,24 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1 AS part, f.radif AS ord, f.num AS ord2,
                CASE WHEN f.codekala > 0 THEN
                         ' ف(' || l.n_sanad || ')'
-                        || CASE WHEN v_code THEN ' کد کالا ' || f.codekala || ' :' ELSE '' END
-                        || COALESCE(g.name, '') || ' ' || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END
+                        || CASE WHEN (SELECT o.code FROM opts o) THEN ' کد کالا ' || f.codekala || ' :' ELSE '' END
+                        || COALESCE(g.name, '') || ' ' || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END
                         || ' ' || COALESCE(f.sharh, '')
-                        || CASE WHEN v_stone AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
+                        || CASE WHEN (SELECT o.stone FROM opts o) AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
                         || CASE WHEN NULLIF(f.carid, '') IS NOT NULL
                                 THEN ' شماره ماشين: ' || f.carid || ' ' || COALESCE(f.barnameid, '') || ' '
                                      || COALESCE(f.mashin, '') || ' ' || COALESCE(f.pate, '') ELSE '' END
                     ELSE 'ف' || l.n_sanad || ')' || COALESCE(ld.sharh, '') || ' ' || COALESCE(f.sharh, '')
-                        || CASE WHEN v_stone AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
+                        || CASE WHEN (SELECT o.stone FROM opts o) AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
                END AS sharh,
                f.meg::double precision AS meghdar, f.gey AS gheymat,
                -- a whole quantity reaches numeric without the float's text form
                round(CASE WHEN f.meg = trunc(f.meg) AND abs(f.meg) < 1e15 THEN f.meg::bigint::numeric
                           ELSE COALESCE(f.meg, 0)::numeric END * COALESCE(f.gey, 0)) AS bed, 0::numeric AS bes,
                CASE WHEN f.codekala > 0 THEN u.name END AS vahed,
-               CASE WHEN v_stone THEN f.tol END AS tol, CASE WHEN v_stone THEN f.arz END AS arz,
-               CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr END AS ghotr,
-               CASE WHEN v_stone AND f.codekala > 0 THEN f.tedad END AS tedad,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN f.tol END AS tol, CASE WHEN (SELECT o.stone FROM opts o) THEN f.arz END AS arz,
+               CASE WHEN (SELECT o.stone FROM opts o) AND f.codekala > 0 THEN g.ghotr END AS ghotr,
+               CASE WHEN (SELECT o.stone FROM opts o) AND f.codekala > 0 THEN f.tedad END AS tedad,
                f.carid::text AS carid, f.barnameid::text AS barnameid, NULL::text AS st_in, NULL::text AS st_out
           FROM docs l
           JOIN facto f ON f.numfact = l.n_sanad AND f.codekala <> 0
@@ -347,8 +341,8 @@ BEGIN
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
          WHERE l.sale AND (SELECT k.sales FROM kinds k)
-           AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
-                     ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
+           AND (CASE WHEN fnkarkardtarafhesab.tafcode = -1 THEN a.ezafat = fnkarkardtarafhesab.codkol OR a.ezafat IS NULL
+                     ELSE a.tafcode = fnkarkardtarafhesab.tafcode AND a.ezafat = fnkarkardtarafhesab.codkol END)
         UNION ALL
         -- its freight (4) and pumping (5), the account's own lines
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, c.part, 0, 0,
@@ -359,7 +353,7 @@ BEGIN
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
-               CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
+               CASE WHEN fnkarkardtarafhesab.tafcode = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
                NULL, NULL, 0, c.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN charges c ON c.n_sanad = l.n_sanad
          WHERE l.sale AND (SELECT k.sales FROM kinds k)
@@ -370,27 +364,27 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, p.radif, p.num,
                CASE WHEN p.codekala > 0 THEN
                         'خ(' || l.n_sanad || ')'
-                        || CASE WHEN v_code THEN ' کد کالا ' || p.codekala || ' :' ELSE '' END
-                        || COALESCE(g.name, '') || '  ' || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END
+                        || CASE WHEN (SELECT o.code FROM opts o) THEN ' کد کالا ' || p.codekala || ' :' ELSE '' END
+                        || COALESCE(g.name, '') || '  ' || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END
                         || ' ' || COALESCE(p.sharh, '') || ' ' || COALESCE(p.n_ba, '') || '_' || COALESCE(p.n_ma, '')
-                        || CASE WHEN v_stone THEN ' تعداد:' || COALESCE(p.tedad, 0) ELSE '' END
+                        || CASE WHEN (SELECT o.stone FROM opts o) THEN ' تعداد:' || COALESCE(p.tedad, 0) ELSE '' END
                     ELSE 'خ(' || l.n_sanad || ')' || COALESCE(z.sharh, '') || '  ' || COALESCE(p.sharh, '') || '  ' END,
                CASE WHEN p.codekala > 0 THEN p.meg::double precision END,
                CASE WHEN p.codekala > 0 THEN q.price END,
                0, COALESCE(p.meg, 0)::numeric * COALESCE(CASE WHEN p.codekala > 0 THEN q.price ELSE p.gey END, 0),
                CASE WHEN p.codekala > 0 THEN u.name END,
-               CASE WHEN v_stone THEN p.tol ELSE 0 END, CASE WHEN v_stone THEN p.arz ELSE 0 END,
-               CASE WHEN v_stone AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
-               CASE WHEN v_stone THEN p.tedad ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN p.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN p.arz ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN p.tedad ELSE 0 END,
                COALESCE(p.n_ma::text, ''), COALESCE(p.n_ba::text, ''), '', ''
           FROM docs l
           JOIN kharid_f p ON p.numkh = l.n_sanad AND p.codekala <> 0
           LEFT JOIN kala g ON p.codekala > 0 AND g.code = p.codekala
           LEFT JOIN vahed u ON u.code = g.v1
           LEFT JOIN hazen z ON p.codekala < 0 AND z.code = -p.codekala
-          CROSS JOIN LATERAL (SELECT CASE WHEN v_stone THEN p.gey
-                                          WHEN v_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
-                                          WHEN v_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
+          CROSS JOIN LATERAL (SELECT CASE WHEN (SELECT o.stone FROM opts o) THEN p.gey
+                                          WHEN (SELECT o.discount FROM opts o) = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
+                                          WHEN (SELECT o.discount FROM opts o) = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
                                           ELSE p.gey END AS price) q
          WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
         UNION ALL
@@ -411,13 +405,13 @@ BEGIN
         -- sales return: its goods, the person's debit postings, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
                'برگشت از فروش ( ' || l.n_sanad || ') ' || COALESCE(g.name, '') || ' '
-               || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
                b.meg::double precision, b.gey, 0, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), u.name,
-               CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
-               CASE WHEN v_stone THEN g.ghotr ELSE 0 END, CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN g.ghotr ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.tedad::double precision ELSE 0 END,
                '', '', '', ''
           FROM docs l
-          JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
+          JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = fnkarkardtarafhesab.codkol
           JOIN bargf b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
@@ -425,30 +419,30 @@ BEGIN
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, a.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
+          FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = fnkarkardtarafhesab.codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
                                  AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
          WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
                NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
+          FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = fnkarkardtarafhesab.codkol
          WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, COALESCE(a.bed, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
-                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
-                                 AND (v_taf = -1 OR a.tafcode = v_taf)
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, fnkarkardtarafhesab.codkol))
+                                 AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
          WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         -- purchase return: its goods, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
                ' برگشت از خريد (' || l.n_sanad || ')' || COALESCE(g.name, '') || ' '
-               || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
                b.meg::double precision, b.gey, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), 0, u.name,
-               CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
-               CASE WHEN v_stone THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
-               CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
+               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
+               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
           FROM docs l
           JOIN bargkh b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
@@ -463,8 +457,8 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
-                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
-                                 AND (v_taf = -1 OR a.tafcode = v_taf)
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, fnkarkardtarafhesab.codkol))
+                                 AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
          WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
         UNION ALL
         -- objects taken in or given out
@@ -491,29 +485,31 @@ BEGIN
         SELECT d.date1, (row_number() OVER (ORDER BY d.date1 COLLATE "C"))::integer AS place
           FROM (SELECT DISTINCT l.date1 FROM lines l WHERE l.date1 IS NOT NULL) d
     )
-    -- Numbered in date, num_kol and produced order, with the running balance, in one window pass;
-    -- the text and figure columns a branch leaves empty travel as nulls through the sort and are
-    -- filled here. The date's place and num_kol make one integer (line_key), so that rows of
-    -- different lines are told apart by their first sort key alone. The rows leave in radif order
-    -- (the window's own order: no second sort), which the callers read as it comes.
-    SELECT r.va, r.num_kol, r.radif, r.date1::varchar, r.sharh::varchar, r.meghdar, r.gheymat, r.bed, r.bes,
-           abs(r.balance), statement_detail_nature(r.balance),
-           r.vahed::varchar, COALESCE(r.tol, 0)::double precision,
-           COALESCE(r.arz, 0)::double precision, COALESCE(r.ghotr, 0)::double precision, COALESCE(r.tedad, 0)::double precision,
-           COALESCE(r.carid, '')::varchar, COALESCE(r.barnameid, '')::varchar, COALESCE(r.st_in, '')::varchar,
-           COALESCE(r.st_out, '')::varchar
-      -- (no opening balance, the common case, adds nothing to each row's sum: planned away)
-      FROM (SELECT k.*, (row_number() OVER w)::integer AS radif,
-                   CASE WHEN v_opening = 0 THEN sum(k.bed - k.bes) OVER w ELSE v_opening + sum(k.bed - k.bes) OVER w END AS balance
-              FROM (SELECT p.*, (COALESCE(d.place, 2147483647)::bigint << 32) | (p.num_kol::bigint + 2147483648) AS line_key
-                      FROM produced p
-                      LEFT JOIN dates d ON d.date1 = p.date1
-                     WHERE v_settle IS NULL
-                        OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
-                                OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))) k
-            WINDOW w AS (ORDER BY k.line_key, k.part, k.ord, k.ord2 ROWS UNBOUNDED PRECEDING)) r
-     ORDER BY r.line_key, r.part, r.ord, r.ord2;
-END $$;
+    -- Numbered in date, num_kol and produced order, with the running balance, in one window pass
+    -- that also gives the output columns (no level above it); the text and figure columns a branch
+    -- leaves empty travel as nulls through the sort and are filled here. The date's place and
+    -- num_kol make one integer (line_key), so that rows of different lines are told apart by their
+    -- first sort key alone. The rows leave in radif order (the window's own order: no second sort),
+    -- which the callers read as it comes. Without a start date (the common case) the balance
+    -- brought forward is planned away.
+    SELECT k.va, k.num_kol, (row_number() OVER w)::integer, k.date1::varchar, k.sharh::varchar, k.meghdar, k.gheymat, k.bed, k.bes,
+           abs(CASE WHEN COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111') = '-1111' OR to_regclass('pg_temp.tmp_mandehtemptable') IS NOT NULL
+                THEN sum(k.bed - k.bes) OVER w ELSE (SELECT o.balance FROM opening o) + sum(k.bed - k.bes) OVER w END),
+           statement_detail_nature(CASE WHEN COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111') = '-1111' OR to_regclass('pg_temp.tmp_mandehtemptable') IS NOT NULL
+                THEN sum(k.bed - k.bes) OVER w ELSE (SELECT o.balance FROM opening o) + sum(k.bed - k.bes) OVER w END),
+           k.vahed::varchar, COALESCE(k.tol, 0)::double precision,
+           COALESCE(k.arz, 0)::double precision, COALESCE(k.ghotr, 0)::double precision, COALESCE(k.tedad, 0)::double precision,
+           COALESCE(k.carid, '')::varchar, COALESCE(k.barnameid, '')::varchar, COALESCE(k.st_in, '')::varchar,
+           COALESCE(k.st_out, '')::varchar
+      FROM (SELECT p.*, (COALESCE(d.place, 2147483647)::bigint << 32) | (p.num_kol::bigint + 2147483648) AS line_key
+              FROM produced p
+              LEFT JOIN dates d ON d.date1 = p.date1
+             WHERE NULLIF(fnkarkardtarafhesab.datetasvieh, '123') IS NULL
+                OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, NULLIF(fnkarkardtarafhesab.datetasvieh, '123')))
+                        OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, NULLIF(fnkarkardtarafhesab.datetasvieh, '123'))))) k
+    WINDOW w AS (ORDER BY k.line_key, k.part, k.ord, k.ord2 ROWS UNBOUNDED PRECEDING)
+     ORDER BY k.line_key, k.part, k.ord, k.ord2;
+$$;
 
 -- Every person's balance columns (code above 0) from the ledger by the rule of
 -- spname_mo_update_one_person (person_balances). Only rows that differ are written: they are
