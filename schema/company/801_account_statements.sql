@@ -216,6 +216,141 @@ $$;
 -- num_kol of its ledger line and is ordered by date, num_kol, then as produced. Trade codes 3
 -- (stone) and the general one are expanded; the balance brought forward (before date_start) is
 -- the account's own lines of that detail code.
+-- The detailed statement's rows of purchases, sales and purchase returns and objects (the lines of
+-- kinds 4 to 8 of fnkarkardtarafhesab, given by num_kol with their kind and description), in its
+-- produced layout. Apart from that query, so that a statement without such lines neither plans nor
+-- runs these branches: the SET keeps it out of the caller's plan, which calls it only when they are there.
+CREATE OR REPLACE FUNCTION statement_other_documents(p_lines integer[], p_kinds smallint[], p_texts text[],
+                                                     p_codkol integer, p_taf integer, p_stone boolean,
+                                                     p_code boolean, p_abbr boolean, p_discount text)
+RETURNS TABLE(num_kol integer, va character, date1 character varying, n_sanad integer, part integer, ord bigint,
+              ord2 integer, sharh text, meghdar double precision, gheymat numeric, bed numeric, bes numeric,
+              vahed character varying, tol double precision, arz double precision, ghotr double precision,
+              tedad double precision, carid text, barnameid text, st_in text, st_out text)
+LANGUAGE sql STABLE
+SET work_mem = '64MB'
+AS $$
+    WITH docs AS MATERIALIZED (
+        SELECT x.kind, x.kind = 4 AS purchase, x.kind = 5 AS sale_return, x.kind = 6 AS purchase_return,
+               x.kind IN (7, 8) AS object, k.num_kol, k.va, k.date1, k.n_sanad, k.cod_n, x.sharh,
+               COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes
+          FROM unnest(p_lines, p_kinds, p_texts) x(num_kol, kind, sharh)
+          JOIN kol k ON k.num_kol = x.num_kol
+    ),
+    kinds AS (
+        SELECT bool_or(d.kind = 4) AS purchases, bool_or(d.kind = 5) AS sales_returns,
+               bool_or(d.kind = 6) AS purchase_returns, bool_or(d.kind IN (7, 8)) AS objects
+          FROM docs d
+    )
+        -- purchase lines: goods (the price less the line discount of setting 323) and expenses
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, p.radif, p.num,
+               CASE WHEN p.codekala > 0 THEN
+                        'خ(' || l.n_sanad || ')'
+                        || CASE WHEN p_code THEN ' کد کالا ' || p.codekala || ' :' ELSE '' END
+                        || COALESCE(g.name, '') || '  ' || CASE WHEN p_abbr THEN COALESCE(g.ekh, '') ELSE '' END
+                        || ' ' || COALESCE(p.sharh, '') || ' ' || COALESCE(p.n_ba, '') || '_' || COALESCE(p.n_ma, '')
+                        || CASE WHEN p_stone THEN ' تعداد:' || COALESCE(p.tedad, 0) ELSE '' END
+                    ELSE 'خ(' || l.n_sanad || ')' || COALESCE(z.sharh, '') || '  ' || COALESCE(p.sharh, '') || '  ' END,
+               CASE WHEN p.codekala > 0 THEN p.meg::double precision END,
+               CASE WHEN p.codekala > 0 THEN q.price END,
+               0, COALESCE(p.meg, 0)::numeric * COALESCE(CASE WHEN p.codekala > 0 THEN q.price ELSE p.gey END, 0),
+               CASE WHEN p.codekala > 0 THEN u.name END,
+               CASE WHEN p_stone THEN p.tol ELSE 0 END, CASE WHEN p_stone THEN p.arz ELSE 0 END,
+               CASE WHEN p_stone AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
+               CASE WHEN p_stone THEN p.tedad ELSE 0 END,
+               COALESCE(p.n_ma::text, ''), COALESCE(p.n_ba::text, ''), '', ''
+          FROM docs l
+          JOIN kharid_f p ON p.numkh = l.n_sanad AND p.codekala <> 0
+          LEFT JOIN kala g ON p.codekala > 0 AND g.code = p.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+          LEFT JOIN hazen z ON p.codekala < 0 AND z.code = -p.codekala
+          CROSS JOIN LATERAL (SELECT CASE WHEN p_stone THEN p.gey
+                                          WHEN p_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
+                                          WHEN p_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
+                                          ELSE p.gey END AS price) q
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
+        UNION ALL
+        -- the purchase's discount and its additions of kind "k"
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
+               NULL, NULL, c.bes, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l
+          CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
+                               WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
+                              HAVING sum(COALESCE(a.bes, 0)) <> 0) c
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, 0, a.bed, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
+         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
+        UNION ALL
+        -- sales return: its goods, the person's debit postings, its discount, its additions
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
+               'برگشت از فروش ( ' || l.n_sanad || ') ' || COALESCE(g.name, '') || ' '
+               || CASE WHEN p_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               b.meg::double precision, b.gey, 0, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), u.name,
+               CASE WHEN p_stone THEN b.tol ELSE 0 END, CASE WHEN p_stone THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN p_stone THEN g.ghotr ELSE 0 END, CASE WHEN p_stone THEN b.tedad::double precision ELSE 0 END,
+               '', '', '', ''
+          FROM docs l
+          JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = p_codkol
+          JOIN bargf b ON b.codbr_ = l.n_sanad
+          LEFT JOIN kala g ON g.code = b.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, a.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = p_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
+                                 AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
+               NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = p_codkol
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, 0, COALESCE(a.bed, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, p_codkol))
+                                 AND (p_taf = -1 OR a.tafcode = p_taf)
+         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
+        UNION ALL
+        -- purchase return: its goods, its discount, its additions
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
+               ' برگشت از خريد (' || l.n_sanad || ')' || COALESCE(g.name, '') || ' '
+               || CASE WHEN p_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               b.meg::double precision, b.gey, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), 0, u.name,
+               CASE WHEN p_stone THEN b.tol ELSE 0 END, CASE WHEN p_stone THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN p_stone THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
+               CASE WHEN p_stone THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
+          FROM docs l
+          JOIN bargkh b ON b.codbr_ = l.n_sanad
+          LEFT JOIN kala g ON g.code = b.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
+               NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+          FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, p_codkol))
+                                 AND (p_taf = -1 OR a.tafcode = p_taf)
+         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
+        UNION ALL
+        -- objects taken in or given out
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
+               CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
+               0, 0, 0, CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
+          FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 7 THEN 2 ELSE 3 END
+         WHERE l.object AND (SELECT k.objects FROM kinds k)
+$$;
+
 CREATE OR REPLACE FUNCTION fnkarkardtarafhesab(noa character varying, codkol integer, date_start character varying,
                                                tafcode integer, datetasvieh character varying DEFAULT NULL)
 RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character varying, sharh character varying,
@@ -272,14 +407,11 @@ AS $$
     -- each read only these, picked by a flag of their kind: the planner reckons a flag true for half
     -- the rows and a kind's number for very few, and for very few it probes the goods row by row.
     docs AS MATERIALIZED (
-        SELECT l.kind, l.kind = 3 AS sale, l.kind = 4 AS purchase, l.kind = 5 AS sale_return,
-               l.kind = 6 AS purchase_return, l.kind IN (7, 8) AS object,
-               l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
+        SELECT l.kind, l.kind = 3 AS sale, l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
     ),
     -- The kinds of document present: the branches of an absent kind are skipped without reading docs.
     kinds AS (
-        SELECT bool_or(d.kind = 3) AS sales, bool_or(d.kind = 4) AS purchases, bool_or(d.kind = 5) AS sales_returns,
-               bool_or(d.kind = 6) AS purchase_returns, bool_or(d.kind IN (7, 8)) AS objects
+        SELECT bool_or(d.kind = 3) AS sales, bool_or(d.kind BETWEEN 4 AND 8) AS others
           FROM docs d
     ),
     freight AS (
@@ -360,113 +492,14 @@ AS $$
            AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
                             WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
         UNION ALL
-        -- purchase lines: goods (the price less the line discount of setting 323) and expenses
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, p.radif, p.num,
-               CASE WHEN p.codekala > 0 THEN
-                        'خ(' || l.n_sanad || ')'
-                        || CASE WHEN (SELECT o.code FROM opts o) THEN ' کد کالا ' || p.codekala || ' :' ELSE '' END
-                        || COALESCE(g.name, '') || '  ' || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END
-                        || ' ' || COALESCE(p.sharh, '') || ' ' || COALESCE(p.n_ba, '') || '_' || COALESCE(p.n_ma, '')
-                        || CASE WHEN (SELECT o.stone FROM opts o) THEN ' تعداد:' || COALESCE(p.tedad, 0) ELSE '' END
-                    ELSE 'خ(' || l.n_sanad || ')' || COALESCE(z.sharh, '') || '  ' || COALESCE(p.sharh, '') || '  ' END,
-               CASE WHEN p.codekala > 0 THEN p.meg::double precision END,
-               CASE WHEN p.codekala > 0 THEN q.price END,
-               0, COALESCE(p.meg, 0)::numeric * COALESCE(CASE WHEN p.codekala > 0 THEN q.price ELSE p.gey END, 0),
-               CASE WHEN p.codekala > 0 THEN u.name END,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN p.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN p.arz ELSE 0 END,
-               CASE WHEN (SELECT o.stone FROM opts o) AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN p.tedad ELSE 0 END,
-               COALESCE(p.n_ma::text, ''), COALESCE(p.n_ba::text, ''), '', ''
-          FROM docs l
-          JOIN kharid_f p ON p.numkh = l.n_sanad AND p.codekala <> 0
-          LEFT JOIN kala g ON p.codekala > 0 AND g.code = p.codekala
-          LEFT JOIN vahed u ON u.code = g.v1
-          LEFT JOIN hazen z ON p.codekala < 0 AND z.code = -p.codekala
-          CROSS JOIN LATERAL (SELECT CASE WHEN (SELECT o.stone FROM opts o) THEN p.gey
-                                          WHEN (SELECT o.discount FROM opts o) = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
-                                          WHEN (SELECT o.discount FROM opts o) = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
-                                          ELSE p.gey END AS price) q
-         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
-        UNION ALL
-        -- the purchase's discount and its additions of kind "k"
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
-               NULL, NULL, c.bes, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l
-          CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
-                               WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
-                              HAVING sum(COALESCE(a.bes, 0)) <> 0) c
-         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, 0, a.bed, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
-         WHERE l.purchase AND (SELECT k.purchases FROM kinds k)
-        UNION ALL
-        -- sales return: its goods, the person's debit postings, its discount, its additions
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
-               'برگشت از فروش ( ' || l.n_sanad || ') ' || COALESCE(g.name, '') || ' '
-               || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
-               b.meg::double precision, b.gey, 0, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), u.name,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.arz::double precision ELSE 0 END,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN g.ghotr ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.tedad::double precision ELSE 0 END,
-               '', '', '', ''
-          FROM docs l
-          JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = fnkarkardtarafhesab.codkol
-          JOIN bargf b ON b.codbr_ = l.n_sanad
-          LEFT JOIN kala g ON g.code = b.codekala
-          LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, a.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = fnkarkardtarafhesab.codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
-                                 AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
-         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
-               NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = fnkarkardtarafhesab.codkol
-         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, 0, COALESCE(a.bed, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
-                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, fnkarkardtarafhesab.codkol))
-                                 AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
-         WHERE l.sale_return AND (SELECT k.sales_returns FROM kinds k)
-        UNION ALL
-        -- purchase return: its goods, its discount, its additions
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
-               ' برگشت از خريد (' || l.n_sanad || ')' || COALESCE(g.name, '') || ' '
-               || CASE WHEN (SELECT o.abbr FROM opts o) THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
-               b.meg::double precision, b.gey, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), 0, u.name,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tol ELSE 0 END, CASE WHEN (SELECT o.stone FROM opts o) THEN b.arz::double precision ELSE 0 END,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
-               CASE WHEN (SELECT o.stone FROM opts o) THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
-          FROM docs l
-          JOIN bargkh b ON b.codbr_ = l.n_sanad
-          LEFT JOIN kala g ON g.code = b.codekala
-          LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
-               NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
-         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
-        UNION ALL
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-          FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
-                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, fnkarkardtarafhesab.codkol))
-                                 AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
-         WHERE l.purchase_return AND (SELECT k.purchase_returns FROM kinds k)
-        UNION ALL
-        -- objects taken in or given out
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
-               CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
-               0, 0, 0, CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
-          FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 7 THEN 2 ELSE 3 END
-         WHERE l.object AND (SELECT k.objects FROM kinds k)
+        -- purchases, returns and objects: planned and read only when the account has them
+        SELECT x.* FROM statement_other_documents(
+                   ARRAY(SELECT d.num_kol FROM docs d WHERE d.kind BETWEEN 4 AND 8 ORDER BY d.num_kol),
+                   ARRAY(SELECT d.kind FROM docs d WHERE d.kind BETWEEN 4 AND 8 ORDER BY d.num_kol),
+                   ARRAY(SELECT d.sharh FROM docs d WHERE d.kind BETWEEN 4 AND 8 ORDER BY d.num_kol),
+                   fnkarkardtarafhesab.codkol, fnkarkardtarafhesab.tafcode, (SELECT o.stone FROM opts o),
+                   (SELECT o.code FROM opts o), (SELECT o.abbr FROM opts o), (SELECT o.discount FROM opts o)) x
+         WHERE (SELECT k.others FROM kinds k)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
