@@ -428,10 +428,12 @@ AS $$
            AND (fnkarkardtarafhesab.tafcode = -1 OR a.tafcode = fnkarkardtarafhesab.tafcode)
          GROUP BY a.n_sanad, a.cod_n
     ),
-    -- Produced rows: (ledger line, part, order within the part, texts and amounts).
+    -- Produced rows: (ledger line, part, order within the part, texts and amounts). The branches
+    -- that carry most rows give their columns in the union's own types (ord bigint, the texts
+    -- text): the union is then read as one append, without a projection level per group of branches.
     produced AS (
         -- sales invoice lines, goods and services by radif
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1 AS part, f.radif AS ord, f.num AS ord2,
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1 AS part, f.radif::bigint AS ord, f.num AS ord2,
                CASE WHEN f.codekala > 0 THEN
                         ' ف(' || l.n_sanad || ')'
                         || CASE WHEN (SELECT o.code FROM opts o) THEN ' کد کالا ' || f.codekala || ' :' ELSE '' END
@@ -502,12 +504,12 @@ AS $$
          WHERE (SELECT k.others FROM kinds k)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0::bigint, 0, l.sharh,
                CASE WHEN l.kind = 1 THEN l.percent END,
                CASE WHEN l.kind = 1 AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
                l.bed, l.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-               CASE WHEN l.va::"char" = 'س'::"char" AND l.va = 'س' THEN (SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n) END,
-               CASE WHEN l.va::"char" = 'ش'::"char" AND l.va = 'ش' THEN (SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n) END
+               CASE WHEN l.va::"char" = 'س'::"char" AND l.va = 'س' THEN (SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n)::text END,
+               CASE WHEN l.va::"char" = 'ش'::"char" AND l.va = 'ش' THEN (SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n)::text END
           FROM lines l
          WHERE l.kind <= 1
     )
