@@ -211,15 +211,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
                 ELSE ' بي حساب '::varchar(10) END
 $$;
 
--- The detailed statement: a sales invoice, purchase or return line of the account is replaced by
--- the document's lines and its discount, addition and charge rows; every row carries the date and
--- num_kol of its ledger line and is ordered by date, num_kol, then as produced. Trade codes 3
--- (stone) and the general one are expanded; the balance brought forward (before date_start) is
--- the account's own lines of that detail code.
 -- The detailed statement's rows of purchases, sales and purchase returns and objects (the lines of
 -- kinds 4 to 8 of fnkarkardtarafhesab, given by num_kol with their kind and description), in its
--- produced layout. Apart from that query, so that a statement without such lines neither plans nor
--- runs these branches: the SET keeps it out of the caller's plan, which calls it only when they are there.
+-- produced layout. Kept out of that query, so that a statement without such lines neither plans nor
+-- runs these branches: the SET keeps it from being taken into the caller's plan, which calls it
+-- only when such lines are there.
 CREATE OR REPLACE FUNCTION statement_other_documents(p_lines integer[], p_kinds smallint[], p_texts text[],
                                                      p_codkol integer, p_taf integer, p_stone boolean,
                                                      p_code boolean, p_abbr boolean, p_discount text)
@@ -351,6 +347,11 @@ AS $$
          WHERE l.object AND (SELECT k.objects FROM kinds k)
 $$;
 
+-- The detailed statement: a sales invoice, purchase or return line of the account is replaced by
+-- the document's lines and its discount, addition and charge rows; every row carries the date and
+-- num_kol of its ledger line and is ordered by date, num_kol, then as produced. Trade codes 3
+-- (stone) and the general one are expanded; the balance brought forward (before date_start) is
+-- the account's own lines of that detail code.
 CREATE OR REPLACE FUNCTION fnkarkardtarafhesab(noa character varying, codkol integer, date_start character varying,
                                                tafcode integer, datetasvieh character varying DEFAULT NULL)
 RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character varying, sharh character varying,
@@ -362,13 +363,7 @@ RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character var
 -- with the caller's values (constants fold, absent branches drop) and read without a copy of its rows.
 LANGUAGE sql STABLE
 AS $$
-    -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
-    -- pumping (-33333) lines are read here once, not looked up per invoice. kind: 0 a plain line,
-    -- 1 an expense line, 2 freight or pumping, 3 a sales invoice, 4 a purchase, 5 a sales return,
-    -- 6 a purchase return, 7 an object taken in, 8 an object given out; it leads the row, since
-    -- every branch below filters on it. The letter is tested by its first byte ("char", read
-    -- without the text copy that ascii() or a trim makes of each line), an Arabic letter's first
-    -- byte then by the whole letter.
+    -- The settings the rows are written by.
     WITH opts AS (
         SELECT setting_text(412) = '3' AS stone, setting_text(406) = '1' AS driver, setting_text(616) = '1' AS code,
                setting_text(330) = '1' AS abbr, setting_text(323) AS discount
@@ -384,6 +379,13 @@ AS $$
                 OR (fnkarkardtarafhesab.tafcode = 0 AND k.tafcode IS NULL))
            AND k.date1 < COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111')
     ),
+    -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
+    -- pumping (-33333) lines are read here once, not looked up per invoice. kind: 0 a plain line,
+    -- 1 an expense line, 2 freight or pumping, 3 a sales invoice, 4 a purchase, 5 a sales return,
+    -- 6 a purchase return, 7 an object taken in, 8 an object given out; it leads the row, since
+    -- every branch below filters on it. The letter is tested by its first byte ("char", read
+    -- without the text copy that ascii() or a trim makes of each line), an Arabic letter's first
+    -- byte then by the whole letter.
     lines AS MATERIALIZED (
         SELECT (CASE WHEN k.cod_n = -12345 OR k.cod_n = -33333 THEN 2
                      ELSE CASE k.va::"char"
