@@ -411,9 +411,10 @@ AS $$
     docs AS MATERIALIZED (
         SELECT l.kind, l.kind = 3 AS sale, l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
     ),
-    -- The kinds of document present: the branches of an absent kind are skipped without reading docs.
+    -- The kinds of document (and freight) present: the branches of an absent kind are skipped without
+    -- reading docs.
     kinds AS (
-        SELECT bool_or(d.kind = 3) AS sales, bool_or(d.kind BETWEEN 4 AND 8) AS others
+        SELECT bool_or(d.kind = 2) AS freights, bool_or(d.kind = 3) AS sales, bool_or(d.kind BETWEEN 4 AND 8) AS others
           FROM docs d
     ),
     freight AS (
@@ -485,7 +486,7 @@ AS $$
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
                NULL, NULL, c.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN freight c ON c.n_sanad = l.n_sanad
-         WHERE l.sale AND (SELECT k.sales FROM kinds k)
+         WHERE l.sale AND (SELECT k.sales AND k.freights FROM kinds k)
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
