@@ -446,11 +446,8 @@ BEGIN
         ORDER BY d.id, x.k;
     END IF;
 
-    -- Production stock rows whose run is gone. Looked for first: a delete runs the card's statement
-    -- triggers even when it finds nothing.
-    IF EXISTS (SELECT 1 FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)) THEN
-        DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
-    END IF;
+    -- Production stock rows whose run is gone (874).
+    PERFORM kardex_orphaned_run_rows_delete();
     INSERT INTO tmp_fast_delkey (status, num)
     SELECT DISTINCT 3, d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0
       AND NOT EXISTS (SELECT 1 FROM tmp_fast_delkey k WHERE k.num = d.codekala);

@@ -44,10 +44,7 @@ CREATE OR REPLACE FUNCTION sales_invoice_saved_tidy() RETURNS void LANGUAGE plpg
     SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     UPDATE pg_temp.tmp_factordtl SET idradif_in_db = id WHERE idradif_in_db IS DISTINCT FROM id;
-    -- Looked for first: a delete runs the card's statement triggers even when it finds nothing.
-    IF EXISTS (SELECT 1 FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)) THEN
-        DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
-    END IF;
+    PERFORM kardex_orphaned_run_rows_delete();
     BEGIN
         LOCK TABLE dara IN SHARE ROW EXCLUSIVE MODE NOWAIT;
         PERFORM setval(pg_get_serial_sequence('dara', 'code'), COALESCE((SELECT max(d.code) FROM dara d), 0) + 1, false);
