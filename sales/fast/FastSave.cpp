@@ -629,16 +629,18 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         return Refusal::stop(posted.error, 1, focusBy.value(posted.indexFocus));
     }
     run.n = posted.oldNumFactt.toInt();
-    // Production at sale: a run per line that names a formula, this invoice's runs reused.
+    // Production at sale: a run per line that names a formula (read only when there is one), this
+    // invoice's runs reused.
     {
         RunStorage::SaleRuns runs(db, scope, run.n, int(run.old), edit_date);
         if (!runs.begin(&error))
             return failed(error);
         QSqlQuery lines(db);
-        if (!SqlRun::exec(lines,
-                          QStringLiteral("SELECT zarf::int, codekala, meg, codanbar FROM tmp_fast_fact_dtl "
-                                         "WHERE zarf > 0 AND codekala > 0 ORDER BY idkey"),
-                          {}, &error))
+        if (run.productionLines
+            && !SqlRun::exec(lines,
+                             QStringLiteral("SELECT zarf::int, codekala, meg, codanbar FROM tmp_fast_fact_dtl "
+                                            "WHERE zarf > 0 AND codekala > 0 ORDER BY idkey"),
+                             {}, &error))
             return failed(error);
         while (lines.next())
             if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)

@@ -67,6 +67,7 @@ struct Tfactor::SaveRun {
     bool tradeIn = false;      // lines of trade-in goods
     bool productionLines = false;   // goods lines that name a production formula
     bool serialGoods = false;  // lines of serial goods
+    bool identifiers = false;  // the goods identifiers' working table has rows
     int serialsShort = 0;      // serial units sold with no serial chosen, after the save
     int buyer = 0;
     int n = 0;                 // the number the posting procedure saved it under
@@ -153,8 +154,9 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                                      1, false);
         }
     }
-    // The lines' counts and whether the invoice sells serial goods, in one statement kept planned.
-    // The goods are read by their key, whatever the size of the goods list.
+    // The lines' counts, whether the invoice sells serial goods and whether the technicians' and
+    // the goods identifiers' working tables hold rows, in one statement kept planned. The goods
+    // are read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
     SqlRun::execKept(q,
                  QStringLiteral(
@@ -163,10 +165,12 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                      "    AND k.code = ANY (ARRAY(SELECT s.kalacode FROM tmp_factordtl s WHERE s.iskala = 1))), "
                      "  count(*) FILTER (WHERE d.iskala = 0), count(*) FILTER (WHERE d.iskala = 1 AND d.kalacodem > 0), "
                      "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0), "
-                     "  count(*) FILTER (WHERE d.iskala = 1 AND d.tolidsanad > 0) "
+                     "  count(*) FILTER (WHERE d.iskala = 1 AND d.tolidsanad > 0), "
+                     "  COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false) "
                      "FROM tmp_factordtl d"));
     q.next();
     run.productionLines = q.value(8).toInt() > 0;
+    run.identifiers = q.value(9).toBool();
     run.incomeLines = q.value(4).toInt() > 0;
     run.materialLines = q.value(5).toInt() > 0;
     run.techniciansTable = !q.value(6).isNull();
@@ -480,10 +484,7 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
 Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
 {
     QString identifiersError;
-    QSqlQuery has(run.db);
-    const bool identifiers =
-        SqlRun::execKept(has, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")) && has.next()
-        && has.value(0).toBool();
+    const bool identifiers = run.identifiers;
     // The copy lives only inside this transaction (dropped below, or by the trigger that takes it),
     // so without identifiers there is none to drop.
     if (identifiers
@@ -569,8 +570,9 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
     return Refusal::goOn();
 }
 
-// 8.112 steps 2 and 3: dispatch notes and returns follow a renumbering, lines keep their ids;
-// the received cheques' receipt; motorcycles.
+// 8.112 steps 2 and 3: dispatch notes and returns follow a renumbering (the lines take their
+// ids as stored after the commit, sales_invoice_saved_tidy); the received cheques' receipt;
+// motorcycles.
 Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
 {
     QSqlDatabase &db = run.db;
@@ -589,8 +591,6 @@ Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
                                         "AND a.sanadstatus = 3 AND d.idradif_in_db IS NOT NULL "
                                         "AND l.idradiffactor = d.idradif_in_db"),
                          {n}, &error))
-        return SaveRun::failed(error);
-    if (!SqlRun::execKept(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), &error))
         return SaveRun::failed(error);
     // The receipt is written under the saved number, then follows a renumbering.
     if (!SaveInvoiceCheques(saved ? saved : n))
@@ -815,10 +815,14 @@ void Tfactor::saveShown(SaveRun &run)
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     BookDiscountKind(2);
-    // Orphaned transfer stock rows and the income rows' counter (886), with the next line's id:
-    // one statement, kept planned.
+    // Orphaned transfer stock rows, the income rows' counter and the lines' stored ids (886), the
+    // invoice's serials into their working table, with the next line's id: one statement, kept
+    // planned.
     QSqlQuery tidy(db);
-    rmab2 = SqlRun::execKept(tidy, QStringLiteral("SELECT %1::integer FROM sales_invoice_saved_tidy()").arg(FactorTables::nextLineIdSelect()))
+    rmab2 = SqlRun::execKept(tidy,
+                             QStringLiteral("SELECT %1::integer FROM sales_invoice_saved_tidy(), sales_invoice_serials_load(?::bigint)")
+                                 .arg(FactorTables::nextLineIdSelect()),
+                             {qint64(n)})
                     && tidy.next()
                 ? tidy.value(0).toInt()
                 : 0;
@@ -843,8 +847,8 @@ void Tfactor::saveShown(SaveRun &run)
         || FactorCallerCode == 250 || FactorCallerCode == 100 || FactorCallerCode == 2)
         ModalResult = 1;
     setEnabled(QStringLiteral("BitBtn2"), flag(kFlag392SalesEdit));
-    // Serial units sold without their serials: the picker, except for a driver that saves unseen.
-    LoadInvoiceSerials(numfactor);
+    // Serial units sold without their serials (the invoice's serials loaded with the tidy step):
+    // the picker, except for a driver that saves unseen.
     if (run.serialsShort > 0 && FactorCallerCode != 4) {
         SaveSerial = true;
         openSerialPicker();

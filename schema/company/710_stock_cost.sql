@@ -726,114 +726,36 @@ END
 $$;
 
 -- The running columns a sale's new stock-out rows (goods p_goods[i], quantity p_quantity[i], in
--- that order, dated p_date) take when they come after the last row of a card whose stored columns
--- all hold the recount's (no mark, no empty columns, no undated row): the walk's arithmetic of
--- kardex_running_appended from that row. Rows of other goods get none. The save writes them with
--- its rows, so that the write-back after it finds nothing to change.
+-- that order, dated p_date) take at the end of their cards (kardex_sale_forecast, 873), for an
+-- insert of those rows made by its caller.
 -- Where the forecast is what kardex_running_appended would write (nothing kept from an earlier walk
 -- after that row either), the goods item, its start and its end state are left in the setting
 -- kd.sale_forecast for the insert's trigger (kardex_running_changes, 810): it keeps the rows as
 -- walked and leaves the card unmarked, so the write-back skips the item. Elsewhere the write-back
--- walks the rows again and writes whatever differs.
+-- walks the rows again and writes whatever differs. (The sales saves insert their rows through
+-- sale_stock_out, 873, which keeps them itself.)
 CREATE OR REPLACE FUNCTION kardex_sale_running(p_goods integer[], p_quantity double precision[], p_date varchar)
 RETURNS TABLE (i integer, megb double precision, geyb numeric, mabb numeric)
-LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan
-    SET enable_seqscan = off SET enable_hashjoin = off SET enable_mergejoin = off AS $$
+LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
 #variable_conflict use_column
 DECLARE
-    r record;
-    j integer;
-    q double precision;
-    val numeric;
-    average numeric;
-    outq double precision;
-    q_new double precision;
-    ms numeric;
-    -- The items the trigger may take as walked: code, start (date, class, num, average), rows, end state.
-    s_code integer[] := '{}';
-    s_date varchar[] := '{}';
-    s_class integer[] := '{}';
-    s_num integer[] := '{}';
-    s_geyb numeric[] := '{}';
-    s_rows integer[] := '{}';
-    s_megb double precision[] := '{}';
-    e_geyb numeric[] := '{}';
-    e_mabb numeric[] := '{}';
+    lines integer[];
+    q double precision[];
+    a numeric[];
+    v numeric[];
+    forecast text;
 BEGIN
     PERFORM set_config('kd.sale_forecast', '', true);
-    IF p_date IS NULL OR p_goods IS NULL THEN
-        RETURN;
+    SELECT array_agg(f.i), array_agg(f.megb), array_agg(f.geyb), array_agg(f.mabb),
+           json_agg(json_build_object('c', f.code, 'd', f.s_date, 'k', f.s_class, 'n', f.s_num, 'g', f.s_geyb,
+                                      'rows', f.n_rows, 'q', f.megb, 'a', f.geyb, 'v', f.mabb))
+               FILTER (WHERE f.settles AND f.k = f.n_rows)::text
+    INTO lines, q, a, v, forecast
+    FROM kardex_sale_forecast(p_goods, p_quantity, p_date) f;
+    IF forecast IS NOT NULL THEN
+        PERFORM set_config('kd.sale_forecast', forecast, true);
     END IF;
-    -- One row per goods item with its lines in order, so that no join meets the lines again.
-    FOR r IN
-        SELECT g.code, g.lines, g.quantities, COALESCE(l.megb, 0) AS s_megb, COALESCE(l.geyb, 0) AS s_geyb,
-               COALESCE(l.mabb, 0) AS s_mabb, COALESCE(l.date1, '') AS s_date,
-               CASE WHEN l.num IS NULL THEN -1 ELSE l.class END AS s_class, COALESCE(l.num, 0) AS s_num,
-               NOT EXISTS (SELECT 1 FROM kardex_walk_rows x
-                           WHERE x.codekala = g.code AND x.date1 IS NOT NULL
-                             AND (x.date1, x.class, x.num) > (COALESCE(l.date1, ''), COALESCE(l.class, -1), COALESCE(l.num, 0)))
-                   AND NOT EXISTS (SELECT 1 FROM kardex_walk_rows x WHERE x.codekala = g.code AND x.date1 IS NULL) AS settles
-        FROM (SELECT u.code, array_agg(u.i::integer ORDER BY u.i) AS lines, array_agg(u.meg ORDER BY u.i) AS quantities
-              FROM unnest(p_goods, p_quantity) WITH ORDINALITY AS u(code, meg, i)
-              WHERE u.code IS NOT NULL GROUP BY u.code) g
-        LEFT JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-            FROM kardex_an k
-            WHERE k.codekala = g.code AND k.date1 IS NOT NULL AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) l ON true
-        WHERE (l.num IS NULL OR (l.date1, l.class) <= (p_date, 3))
-          AND NOT EXISTS (SELECT 1 FROM kardex_running_stale m WHERE m.codekala = g.code)
-          AND NOT EXISTS (SELECT 1 FROM kardex_an a
-                          WHERE a.codekala = g.code AND a.date1 IS NOT NULL
-                            AND (a.megb IS NULL OR a.geyb IS NULL OR a.mabb IS NULL) AND (a.va IS NULL OR a.va NOT IN ('1', '2'))
-                            AND (a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u'), a.num) >= ('', -1, 0))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an a
-                          WHERE a.codekala = g.code AND a.date1 IS NULL AND (a.va IS NULL OR a.va NOT IN ('1', '2')))
-    LOOP
-        q := r.s_megb;
-        val := r.s_mabb;
-        average := r.s_geyb;
-        FOR j IN 1 .. cardinality(r.lines) LOOP
-            outq := round(COALESCE(r.quantities[j], 0)::numeric, 6)::double precision;
-            ms := 0;
-            IF outq > 0 THEN
-                ms := round((outq * average)::numeric, 4);
-            END IF;
-            q_new := round((q + 0::double precision - outq)::numeric, 6)::double precision;
-            IF q_new <= 0 THEN
-                val := round((average * q_new)::numeric, 4);
-            ELSE
-                val := val + 0 - ms;
-                average := round(val / q_new::numeric, 3);
-            END IF;
-            q := q_new;
-            i := r.lines[j];
-            megb := q;
-            geyb := round(average, 4);
-            mabb := round(val, 4);
-            RETURN NEXT;
-        END LOOP;
-        IF r.settles THEN
-            s_code := s_code || r.code;
-            s_date := s_date || r.s_date::varchar;
-            s_class := s_class || r.s_class;
-            s_num := s_num || r.s_num;
-            s_geyb := s_geyb || r.s_geyb;
-            s_rows := s_rows || cardinality(r.lines);
-            s_megb := s_megb || q;
-            e_geyb := e_geyb || round(average, 4);
-            e_mabb := e_mabb || round(val, 4);
-        END IF;
-    END LOOP;
-    IF cardinality(s_code) > 0 THEN
-        PERFORM set_config('kd.sale_forecast',
-                           (SELECT json_agg(json_build_object('c', u.c, 'd', u.d, 'k', u.k, 'n', u.n, 'g', u.g, 'rows', u.r,
-                                                              'q', u.q, 'a', u.a, 'v', u.v))
-                            FROM unnest(s_code, s_date, s_class, s_num, s_geyb, s_rows, s_megb, e_geyb, e_mabb)
-                                 AS u(c, d, k, n, g, r, q, a, v))::text,
-                           true);
-    END IF;
+    RETURN QUERY SELECT u.i, u.q, u.a, u.v FROM unnest(lines, q, a, v) AS u(i, q, a, v);
 END
 $$;
 

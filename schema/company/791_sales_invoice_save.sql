@@ -534,27 +534,16 @@ BEGIN
 
     -- Stock out, unless dispatch notes carry it.
     IF COALESCE(exit_from_havale, 0) <> 1 THEN
-        -- With the running columns they take at the end of their cards (kardex_sale_running). Their
-        -- change of the goods' balances goes to the recount below, not through the card's trigger.
-        PERFORM set_config('kd.sale_stock_noted', 'on', true);
-        WITH made AS (
-        INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
-                               codanbar, radifkardex, megb, geyb, mabb)
-        SELECT 's', n, p_codename, d.kalacode, p_date1,
-               'فاكتور شماره ' || n
-                   || CASE WHEN strpos(COALESCE(d.comment, ''), 'حواله انبار شماره') > 0 THEN ' - ' || d.comment ELSE '' END,
-               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id, p.megb, p.geyb, p.mabb
-        FROM (SELECT d.*, row_number() OVER (ORDER BY d.id) AS i FROM tmp_factordtl d
-              WHERE d.iskala = 1 AND d.kalacode > 0) d
-        LEFT JOIN kardex_sale_running(
-                      ARRAY(SELECT x.kalacode FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
-                      ARRAY(SELECT x.meg FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
-                      p_date1) p ON p.i = d.i
-        ORDER BY d.id
-        RETURNING codekala, megv, megs)
-        SELECT array_agg(m.codekala), array_agg(COALESCE(m.megv, 0)::numeric - COALESCE(m.megs, 0)::numeric)
-        INTO own_goods, own_change
-        FROM made m WHERE m.codekala IS NOT NULL;
+        -- With the running columns they take at the end of their cards, kept or marked by their
+        -- writer (sale_stock_out). Their change of the goods' balances goes to the recount below.
+        SELECT o.own_goods, o.own_change INTO own_goods, own_change
+        FROM (SELECT array_agg(d.kalacode ORDER BY d.id, d.ctid) AS goods, array_agg(d.meg ORDER BY d.id, d.ctid) AS meg,
+                     array_agg(d.anbarcode ORDER BY d.id, d.ctid) AS warehouse, array_agg(d.id ORDER BY d.id, d.ctid) AS line,
+                     array_agg(('فاكتور شماره ' || n
+                                || CASE WHEN strpos(COALESCE(d.comment, ''), 'حواله انبار شماره') > 0 THEN ' - ' || d.comment
+                                        ELSE '' END)::varchar ORDER BY d.id, d.ctid) AS sharh
+              FROM tmp_factordtl d WHERE d.iskala = 1 AND d.kalacode > 0) l
+        CROSS JOIN LATERAL sale_stock_out(n, p_codename, p_date1, l.goods, l.meg, l.warehouse, l.line, l.sharh) o;
     END IF;
 
     -- Goods made from a material at sale: the conversion and its two stock rows. The material's

@@ -89,7 +89,7 @@ $$;
 -- announced in kd.sale_forecast) mark nothing either, for each goods item whose rows all come
 -- after the forecast's start and end in its state: they are kept as the walk keeps them, the
 -- prices out at the average before each row, and the item is named in kd.sale_trusted for the
--- write-back.
+-- write-back. The sales saves' rows (sale_stock_out, 873) are left to their writer.
 CREATE OR REPLACE FUNCTION kardex_running_changes() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     codes integer[];
@@ -101,6 +101,11 @@ DECLARE
 BEGIN
     IF TG_OP = 'UPDATE' AND current_setting('kd.running_write', true) = 'on' THEN
         PERFORM set_config('kd.running_write', 'off', true);
+        RETURN NULL;
+    END IF;
+    -- A sale's rows whose writer (sale_stock_out, 873) keeps them or marks their cards itself.
+    IF TG_OP = 'INSERT' AND current_setting('kd.sale_running_noted', true) = 'on' THEN
+        PERFORM set_config('kd.sale_running_noted', '', true);
         RETURN NULL;
     END IF;
     IF TG_OP = 'INSERT' THEN

@@ -326,26 +326,16 @@ BEGIN
         FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'درآمد' ORDER BY e.id;
     END IF;
 
-    -- Stock out.
-    -- With the running columns they take at the end of their cards (kardex_sale_running): the
-    -- write-back after the save then finds nothing to change. Their change of the goods' balances
-    -- goes to the recount below, not through the card's trigger.
-    PERFORM set_config('kd.sale_stock_noted', 'on', true);
-    WITH made AS (
-    INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs, codanbar,
-                           radifkardex, megb, geyb, mabb)
-    SELECT 's', n, p_codename, d.codekala, p_date1, 'فاكتور شماره ' || n, 0, 0, 0, d.meg, 0, 0, d.codanbar, d.radif,
-           p.megb, p.geyb, p.mabb
-    FROM (SELECT d.*, row_number() OVER (ORDER BY d.radif) AS i FROM tmp_fast_fact_dtl d WHERE d.codekala > 0) d
-    LEFT JOIN kardex_sale_running(
-                  ARRAY(SELECT x.codekala FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
-                  ARRAY(SELECT x.meg::double precision FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
-                  p_date1) p ON p.i = d.i
-    ORDER BY d.radif
-    RETURNING codekala, megv, megs)
-    SELECT array_agg(m.codekala), array_agg(COALESCE(m.megv, 0)::numeric - COALESCE(m.megs, 0)::numeric)
-    INTO own_goods, own_change
-    FROM made m WHERE m.codekala IS NOT NULL;
+    -- Stock out, with the running columns they take at the end of their cards, kept or marked by
+    -- their writer (sale_stock_out, 873): the write-back after the save then finds nothing to
+    -- change. Their change of the goods' balances goes to the recount below.
+    SELECT o.own_goods, o.own_change INTO own_goods, own_change
+    FROM (SELECT array_agg(d.codekala ORDER BY d.radif, d.ctid) AS goods,
+                 array_agg(d.meg::double precision ORDER BY d.radif, d.ctid) AS meg,
+                 array_agg(d.codanbar ORDER BY d.radif, d.ctid) AS warehouse, array_agg(d.radif ORDER BY d.radif, d.ctid) AS line
+          FROM tmp_fast_fact_dtl d WHERE d.codekala > 0) l
+    CROSS JOIN LATERAL sale_stock_out(n, p_codename, p_date1, l.goods, l.meg, l.warehouse, l.line,
+                                      array_fill(('فاكتور شماره ' || n)::varchar, ARRAY[cardinality(l.goods)])) o;
 
     IF freight > 0 AND COALESCE(deportpercode, 0) > 0 THEN
         SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO courier_name
@@ -456,11 +446,8 @@ BEGIN
         ORDER BY d.id, x.k;
     END IF;
 
-    -- Production stock rows whose run is gone. Looked for first: a delete runs the card's statement
-    -- triggers even when it finds nothing.
-    IF EXISTS (SELECT 1 FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)) THEN
-        DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
-    END IF;
+    -- Production stock rows whose run is gone (874).
+    PERFORM kardex_orphaned_run_rows_delete();
     INSERT INTO tmp_fast_delkey (status, num)
     SELECT DISTINCT 3, d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0
       AND NOT EXISTS (SELECT 1 FROM tmp_fast_delkey k WHERE k.num = d.codekala);

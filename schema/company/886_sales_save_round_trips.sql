@@ -35,16 +35,16 @@ BEGIN
 END
 $$;
 
--- After a sales save's commit, in one statement of its own transaction: the stock rows of
--- transfers ('T', 't') whose transfer is gone are deleted, and dara's counter goes back to its
--- largest code + 1 as Identity::moveBackToMaximum does, unless another connection is writing dara
--- (the table then keeps its counter).
-CREATE OR REPLACE FUNCTION sales_invoice_saved_tidy() RETURNS void LANGUAGE plpgsql AS $$
+-- After a sales save's commit, in one statement of its own transaction: the lines take their ids
+-- as stored (idradif_in_db), the stock rows of transfers ('T', 't') whose transfer is gone are
+-- deleted, and dara's counter goes back to its largest code + 1 as Identity::moveBackToMaximum
+-- does, unless another connection is writing dara (the table then keeps its counter). Its plans
+-- are made once per connection and kept.
+CREATE OR REPLACE FUNCTION sales_invoice_saved_tidy() RETURNS void LANGUAGE plpgsql
+    SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
-    -- Looked for first: a delete runs the card's statement triggers even when it finds nothing.
-    IF EXISTS (SELECT 1 FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)) THEN
-        DELETE FROM kardex_an k WHERE k.va IN ('T', 't') AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk);
-    END IF;
+    UPDATE pg_temp.tmp_factordtl SET idradif_in_db = id WHERE idradif_in_db IS DISTINCT FROM id;
+    PERFORM kardex_orphaned_run_rows_delete();
     BEGIN
         LOCK TABLE dara IN SHARE ROW EXCLUSIVE MODE NOWAIT;
         PERFORM setval(pg_get_serial_sequence('dara', 'code'), COALESCE((SELECT max(d.code) FROM dara d), 0) + 1, false);
