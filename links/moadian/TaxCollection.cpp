@@ -141,8 +141,8 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             // 5 and 6: a goods row per goods or income line with its additions' tax apart from the
             // others; a goods line's ids and unit from its goods, an income line's through its
             // income entry (of the entries these lines name; one row per code), each looked up as a
-            // table of its own. Inserted straight from the stream of rows (not kept for a second reader): the header
-            // sums what the inserted rows return.
+            // table of its own. Inserted straight from the stream of rows, which no second reader
+            // keeps: the header sums what the inserted rows return.
             "body AS (INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, "
             "  tsstam, cop, vop) "
             "SELECT r.hid, CASE WHEN r.codekala > 0 THEN k.sstid_moadain ELSE i.sstid END, "
@@ -217,8 +217,8 @@ bool emptyAndAdd(QSqlDatabase db, const Range *range, QString *error)
         return false;
     }
     // Emptied whole: a working table is never vacuumed, so deleted rows would stay in its pages and
-    // in its index for every later collection to step over.
-    // The goods rows' index built once over the inserted rows rather than grown row by row.
+    // in its index for every later collection to step over. The goods rows' index built once over
+    // the inserted rows rather than grown row by row.
     return run(db, QStringLiteral("SET LOCAL work_mem = '96MB'"), {}, error)
            && run(db, QStringLiteral("TRUNCATE tmp_tax_invoiceheader, tmp_tax_body"), {}, error)
            && TaxWorkingTables::dropBodyIndex(db, error) && addAndCompute(db, range, error)
