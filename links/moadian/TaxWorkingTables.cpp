@@ -41,9 +41,19 @@ bool recreate(QSqlDatabase db, QString *error)
     return run(db, QString::fromLatin1(kHeader), error)
            && run(db, QStringLiteral("CREATE TEMP TABLE tmp_tax_body (LIKE tax_body INCLUDING DEFAULTS INCLUDING IDENTITY) "
                                      "WITH (fillfactor = 60)"), error)
-           && run(db, QStringLiteral("CREATE INDEX ON tmp_tax_body (header_id)"), error)
+           && createBodyIndex(db, error)
            && run(db, QStringLiteral("CREATE TEMP TABLE tmp_tax_payment (LIKE tax_payment INCLUDING DEFAULTS INCLUDING IDENTITY)"),
                   error);
+}
+
+bool dropBodyIndex(QSqlDatabase db, QString *error)
+{
+    return run(db, QStringLiteral("DROP INDEX IF EXISTS pg_temp.tmp_tax_body_header_id"), error);
+}
+
+bool createBodyIndex(QSqlDatabase db, QString *error)
+{
+    return run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS tmp_tax_body_header_id ON tmp_tax_body (header_id)"), error);
 }
 
 bool recreateErrors(QSqlDatabase db, QString *error)

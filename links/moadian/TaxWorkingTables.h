@@ -16,6 +16,9 @@ extern const char *const kBodyColumns;
 
 // Drops (ignoring a failure) and creates the three working tables of the list, empty.
 bool recreate(QSqlDatabase db, QString *error = nullptr);
+// The goods rows' index by header, dropped before a whole list is inserted and built after it.
+bool dropBodyIndex(QSqlDatabase db, QString *error = nullptr);
+bool createBodyIndex(QSqlDatabase db, QString *error = nullptr);
 // The same for the error list's table; drop() removes it.
 bool recreateErrors(QSqlDatabase db, QString *error = nullptr);
 void dropErrors(QSqlDatabase db);

@@ -243,7 +243,7 @@ TEST_F(TaxCollectionTest, EveryRowAsTheStepsGiveIt)
     // their income entry, a currency.
     sql("INSERT INTO vahed (code, name, mu_moadain) VALUES (901, 'عدد', '1627'), (902, 'متر', ' 164 '), (903, 'بسته', 'x')");
     sql("INSERT INTO kala (code, name, v1, sstid_moadain, sstt_moadain) VALUES (2, 'کالا دو', 901, '2330000000002', 'کالای دو'), "
-        "(3, 'کالا سه', 902, '2330000000003', 'کالای سه'), (4, 'کالا چهار', 903, NULL, NULL)");
+        "(3, 'کالا سه', 902, '2330000000003', 'کالای سه'), (4, 'کالا چهار', 903, NULL, NULL), (905, 'کالا نهصد و پنج', 902, '2330000000905', 'کالای ۹۰۵')");
     sql("INSERT INTO l_dar (code, sharh, sstid_moadain, sstt_moadain, mu_moadain) OVERRIDING SYSTEM VALUE "
         "VALUES (907, 'خدمات', '2720000000007', 'خدمت نصب', '1640')");
     sql("INSERT INTO dara (code, hasel) OVERRIDING SYSTEM VALUE VALUES (905, 907)");
@@ -279,6 +279,17 @@ TEST_F(TaxCollectionTest, EveryRowAsTheStepsGiveIt)
         {"large amounts", {.lines = {{.meg = 1234.5, .gey = "987654321.1234", .tol = 1, .additions = {vat9}}, {.meg = 1e6, .gey = "0.0001"}}, .takh = "123456789.5"}},
         {"every line discounted to nothing", {.lines = {{.meg = 1, .gey = "100", .arz = 100}, {.meg = 2, .gey = "50", .tol = 100}}, .takh = 10, .cash = "20"}},
         {"no goods line", {.lines = {{.codekala = 0, .meg = 1, .gey = "100"}}, .takh = 50, .cash = "100"}},
+        {"an invoice discount over goods lines with a line that is not goods among them",
+         {.lines = {{.meg = 2, .gey = "750", .tol = 4}, {.codekala = 0, .meg = 1, .gey = "5000"}, {.meg = 1, .gey = "333", .arz = 33}},
+          .takh = 250, .cash = "1000"}},
+        {"a negative invoice discount spread with tax and levy",
+         {.lines = {{.meg = 1, .gey = "700", .additions = {vat9, levy}}, {.meg = 3, .gey = "100", .additions = {vat1}}}, .takh = -40, .cash = "300"}},
+        {"an invoice discount with no line of its own discount, every line taxed",
+         {.lines = {{.meg = 1, .gey = "100", .additions = {vat9}}, {.meg = 1, .gey = "200", .additions = {vat9}}, {.meg = 1, .gey = "300", .additions = {vat9}}},
+          .takh = 7}},
+        {"a goods line and an income line of the same number",
+         {.lines = {{.codekala = 905, .meg = 1, .gey = "100"}, {.codekala = -905, .meg = 2, .gey = "100", .additions = {vat9}}}, .takh = 3,
+          .cash = "50"}},
     };
     storeNumbered(cases, 201);
     collectAll();
