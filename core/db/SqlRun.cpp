@@ -364,21 +364,26 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
     return Outcome::Failed;
 }
 
-// A value of a result as the driver gives it (its types of the statements that use execKeptRows).
+// A value of a result as the driver gives it.
 QVariant resultValue(const PGresult *r, int row, int column, QSql::NumericalPrecisionPolicy precision)
 {
     const Oid type = PQftype(r, column);
-    constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+    constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
+                  kTime = 1083, kTimestamp = 1114, kNumeric = 1700;
     const bool exact = precision == QSql::HighPrecision;
     QMetaType meta;
     switch (type) {
     case kBool: meta = QMetaType(QMetaType::Bool); break;
-    case kInt8: meta = QMetaType(QMetaType::LongLong); break;
+    case kBytea: meta = QMetaType(QMetaType::QByteArray); break;
+    case kDate: meta = QMetaType(QMetaType::QDate); break;
+    case kTime: meta = QMetaType(QMetaType::QTime); break;
+    case kTimestamp: meta = QMetaType(QMetaType::QDateTime); break;
+    case kInt8: meta = QMetaType(PQgetisnull(r, row, column) || PQgetvalue(r, row, column)[0] == '-' ? QMetaType::LongLong : QMetaType::ULongLong); break;
     case kInt2:
     case kInt4: meta = QMetaType(QMetaType::Int); break;
     case kOid: meta = QMetaType(QMetaType::UInt); break;
     case kFloat4:
-    case kFloat8:
+    case kFloat8: meta = QMetaType(QMetaType::Double); break;
     case kNumeric: meta = QMetaType(exact ? QMetaType::QString : QMetaType::Double); break;
     default: meta = QMetaType(QMetaType::QString); break;
     }
@@ -388,11 +393,32 @@ QVariant resultValue(const PGresult *r, int row, int column, QSql::NumericalPrec
     switch (meta.id()) {
     case QMetaType::Bool: return QVariant(text[0] == 't');
     case QMetaType::LongLong: return QVariant(QByteArray(text).toLongLong());
+    case QMetaType::ULongLong: return QVariant(QByteArray(text).toULongLong());
     case QMetaType::Int: return QVariant(QByteArray(text).toInt());
     case QMetaType::UInt: return QVariant(QByteArray(text).toUInt());
     case QMetaType::Double: return QVariant(QByteArray(text).toDouble());
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+    case QMetaType::QDateTime: return QVariant(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+        const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
     default: return QVariant(QString::fromUtf8(text));
     }
+}
+
+// A literal the driver wrote ('text' with its quotes doubled, perhaps after a type's name) as
+// its text.
+QString unquoted(const QString &literal)
+{
+    const qsizetype open = literal.indexOf(u'\'');
+    if (open < 0 || literal.size() - open < 2 || !literal.endsWith(u'\''))
+        return literal;
+    return literal.mid(open + 1, literal.size() - open - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
 }
 
 // A failed result's text as the driver words a failed query.
@@ -507,16 +533,21 @@ bool execKeptRows(QSqlDatabase db, const QString &sql, const QVariantList &binds
     }
     if (name.isEmpty() || name == kInlined || PQenterPipelineMode(connection) != 1)
         return rowsOneByOne(db, sql, binds, rows, error, around, precision);
-    // The values as parameters: text, a truth value as t or f, NULL as no value.
+    // The values as parameters of text, each as the driver writes it (unquoted: bytes in hex, a
+    // date and time in ISO with its zone), a truth value as the server writes one, NULL as no
+    // value.
     std::vector<QByteArray> values;
     std::vector<const char *> pointers;
     values.reserve(std::size_t(binds.size()));
     for (const QVariant &v : binds) {
-        if (isNullValue(v)) {
+        if (isNullValue(v))
             values.emplace_back();
-            continue;
-        }
-        values.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "t" : "f") : v.toString().toUtf8());
+        else if (v.typeId() == QMetaType::QString)
+            values.push_back(v.toString().toUtf8());
+        else if (v.typeId() == QMetaType::Bool)
+            values.push_back(v.toBool() ? "true" : "false");
+        else
+            values.push_back(unquoted(formatted(driver, v)).toUtf8());
     }
     for (qsizetype i = 0; i < binds.size(); ++i)
         pointers.push_back(isNullValue(binds.at(i)) ? nullptr : values[std::size_t(i)].constData());

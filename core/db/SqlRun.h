@@ -31,8 +31,9 @@ struct Around {
 };
 // `sql` kept prepared as execKept, its values bound as parameters, with `around`'s statements
 // sent in one round trip (libpq's pipeline; one after another as a fallback while a query of the
-// driver still streams). Every row into *rows, whole: texts, numbers (numeric and float as
-// `precision` says) and truth values as the driver gives them, anything else as text. False at
+// driver still streams). Every row into *rows, whole: texts, numbers (numeric as `precision`
+// says), truth values, dates, times and bytes as the driver gives them, anything else as text.
+// The values go as the driver writes them (a date and time in ISO with its zone). False at
 // the first statement that fails, with the server's text in *error as the driver words it; the
 // statements after it are not run.
 bool execKeptRows(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QVariantList> *rows, QString *error = nullptr,
