@@ -35,7 +35,8 @@ struct Around {
 // says), truth values, dates, times and bytes as the driver gives them, anything else as text.
 // The values go as the driver writes them (a date and time in ISO with its zone). False at
 // the first statement that fails, with the server's text in *error as the driver words it; the
-// statements after it are not run.
+// statements after it are not run. All is sent before any answer is read: for answers of a few
+// rows (the connection's buffers hold them meanwhile).
 bool execKeptRows(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QVariantList> *rows, QString *error = nullptr,
                   const Around &around = {}, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
 // The first `columns` values of the current row of `q`.
