@@ -305,7 +305,7 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
 void TSettings::runSettingsBatch(const QList<Row> &appending) { runSettingsBatch(appending, {}, {}, nullptr); }
 
 void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList &with, const QStringList &callerRows,
-                                 QList<QVariantList> *written)
+                                 QList<QVariantList> *written, const QStringList &after)
 {
     const bool joined = !with.isEmpty() || !callerRows.isEmpty();
     // Each code once, in the order first written, with its last write; appended when missing if
@@ -335,7 +335,7 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
         put(r.code, r.value, r.share, r.status, true);
     for (const PendingUpdate &p : pending)
         put(p.code, p.value, p.sharh, p.status, false);
-    if (rows.empty() && !joined)
+    if (rows.empty() && !joined && after.isEmpty())
         return;
     ArrayText codes, names, shares, statuses, appends;
     for (const Final &f : rows) {
@@ -368,8 +368,6 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
         QString error;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         // A caller's writes go before the batch's items, its rows after the batch's (tagged -1,
         // in the callers' nine columns); the text keeps its shape from one save to the next, so it
         // is kept prepared.
@@ -379,18 +377,19 @@ void TSettings::runSettingsBatch(const QList<Row> &appending, const QStringList 
                 + QStringLiteral("SELECT -1, m.code, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
                                  "NULL::integer, NULL::integer ")
                 + missingFrom + (callerRows.isEmpty() ? QString() : QStringLiteral(" UNION ALL ") + callerRows.join(QStringLiteral(" UNION ALL ")));
-        if (!(joined ? SqlRun::execKept(q, sql, binds, &error) : SqlRun::exec(q, sql, binds, &error))) {
+        QList<QVariantList> answers;
+        if (!SqlRun::execKeptRows(db, sql, binds, &answers, &error, {{}, after})) {
             g_cache.open = false;
             throw std::runtime_error(error.toStdString());
         }
         QSet<int> missing;
-        while (q.next()) {
-            if (joined && q.value(0).toInt() >= 0) {
+        for (const QVariantList &row : answers) {
+            if (joined && row.value(0).toInt() >= 0) {
                 if (written)
-                    written->append(SqlRun::rowValues(q, 9));
+                    written->append(row.mid(0, 9));
                 continue;
             }
-            const QVariant code = q.value(joined ? 1 : 0);
+            const QVariant code = row.value(joined ? 1 : 0);
             if (!code.isNull())
                 missing.insert(code.toInt());
         }

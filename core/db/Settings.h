@@ -39,9 +39,10 @@ public:
     static void runSettingsBatch(const QList<Row> &appending);
     // The same inside a caller's transaction, with a caller's writes in the same statement: `with`
     // its WITH items, `rows` its rows (nine columns, the first a tag from 0), which come back into
-    // *written. The caller's items must write no row of the batch's codes.
+    // *written. The caller's items must write no row of the batch's codes. `after`: statements sent
+    // behind it in the same round trip (the caller's COMMIT), a failure of theirs thrown as its own.
     static void runSettingsBatch(const QList<Row> &appending, const QStringList &with, const QStringList &rows,
-                                 QList<QVariantList> *written);
+                                 QList<QVariantList> *written, const QStringList &after = {});
     // While a caller's transaction collects, the batch (and noteWritten) keep the rows they leave
     // instead of dropping the cache; endCollecting(true) after the commit puts them into an open
     // cache (the table is not read again), endCollecting(false) after a rollback forgets them.

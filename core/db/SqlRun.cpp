@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QUuid>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <libpq-fe.h>
 
 namespace {
@@ -362,6 +364,107 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
     return Outcome::Failed;
 }
 
+// A value of a result as the driver gives it.
+QVariant resultValue(const PGresult *r, int row, int column, QSql::NumericalPrecisionPolicy precision)
+{
+    const Oid type = PQftype(r, column);
+    constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
+                  kTime = 1083, kTimestamp = 1114, kNumeric = 1700;
+    const bool exact = precision == QSql::HighPrecision;
+    QMetaType meta;
+    switch (type) {
+    case kBool: meta = QMetaType(QMetaType::Bool); break;
+    case kBytea: meta = QMetaType(QMetaType::QByteArray); break;
+    case kDate: meta = QMetaType(QMetaType::QDate); break;
+    case kTime: meta = QMetaType(QMetaType::QTime); break;
+    case kTimestamp: meta = QMetaType(QMetaType::QDateTime); break;
+    case kInt8: meta = QMetaType(PQgetisnull(r, row, column) || PQgetvalue(r, row, column)[0] == '-' ? QMetaType::LongLong : QMetaType::ULongLong); break;
+    case kInt2:
+    case kInt4: meta = QMetaType(QMetaType::Int); break;
+    case kOid: meta = QMetaType(QMetaType::UInt); break;
+    case kFloat4:
+    case kFloat8: meta = QMetaType(QMetaType::Double); break;
+    case kNumeric: meta = QMetaType(exact ? QMetaType::QString : QMetaType::Double); break;
+    default: meta = QMetaType(QMetaType::QString); break;
+    }
+    if (PQgetisnull(r, row, column))
+        return QVariant(meta);
+    const char *text = PQgetvalue(r, row, column);
+    switch (meta.id()) {
+    case QMetaType::Bool: return QVariant(text[0] == 't');
+    case QMetaType::LongLong: return QVariant(QByteArray(text).toLongLong());
+    case QMetaType::ULongLong: return QVariant(QByteArray(text).toULongLong());
+    case QMetaType::Int: return QVariant(QByteArray(text).toInt());
+    case QMetaType::UInt: return QVariant(QByteArray(text).toUInt());
+    case QMetaType::Double: return QVariant(QByteArray(text).toDouble());
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+    case QMetaType::QDateTime: return QVariant(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+        const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default: return QVariant(QString::fromUtf8(text));
+    }
+}
+
+// A literal the driver wrote ('text' with its quotes doubled, perhaps after a type's name) as
+// its text.
+QString unquoted(const QString &literal)
+{
+    const qsizetype open = literal.indexOf(u'\'');
+    if (open < 0 || literal.size() - open < 2 || !literal.endsWith(u'\''))
+        return literal;
+    return literal.mid(open + 1, literal.size() - open - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+// A failed result's text as the driver words a failed query.
+QString resultError(const PGresult *r, PGconn *connection)
+{
+    if (!r)
+        return QString::fromUtf8(PQerrorMessage(connection)) + QStringLiteral(" QPSQL: Unable to create query");
+    return QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral("(%1)").arg(QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)))
+           + QStringLiteral(" QPSQL: Unable to create query");
+}
+
+// One after another through the driver: for a connection that cannot take a pipeline now.
+bool rowsOneByOne(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QVariantList> *rows, QString *error,
+                  const SqlRun::Around &around, QSql::NumericalPrecisionPolicy precision)
+{
+    const auto plain = [&](const QString &text) {
+        QSqlQuery q(db);
+        if (q.exec(text))
+            return true;
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    };
+    for (const QString &text : around.before)
+        if (!plain(text))
+            return false;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(precision);
+        if (!SqlRun::execKept(q, sql, binds, error))
+            return false;
+        while (q.next())
+            rows->append(SqlRun::rowValues(q, q.record().count()));
+    }
+    for (const QString &text : around.after)
+        if (!plain(text))
+            return false;
+    return true;
+}
+
+struct ResultFree {
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
 }
 
 namespace SqlRun {
@@ -407,6 +510,112 @@ bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QStri
 {
     QSqlQuery q(db);
     return exec(q, sql, binds, error);
+}
+
+bool execKeptRows(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QVariantList> *rows, QString *error,
+                  const Around &around, QSql::NumericalPrecisionPolicy precision)
+{
+    const QSqlDriver *driver = db.driver();
+    PGconn *connection = pgConnection(driver);
+    const PGTransactionStatusType status = connection ? PQtransactionStatus(connection) : PQTRANS_UNKNOWN;
+    const QString text = numbered(sql);
+    // A query of the driver still streaming its rows (or a failed transaction, or no pipeline to
+    // be had) leaves it to the driver, one statement after another.
+    if (!keepPrepared() || (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) || text.isEmpty())
+        return rowsOneByOne(db, sql, binds, rows, error, around, precision);
+    bool known = false;
+    bool setPlans = false;
+    const QString name = prepareName(driver, connection, sql, &known, &setPlans);
+    if (setPlans) {
+        // As runPrepared: outside any transaction, before the statements ahead begin one.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    }
+    if (name.isEmpty() || name == kInlined || PQenterPipelineMode(connection) != 1)
+        return rowsOneByOne(db, sql, binds, rows, error, around, precision);
+    // The values as parameters of text, each as the driver writes it (unquoted: bytes in hex, a
+    // date and time in ISO with its zone), a truth value as the server writes one, NULL as no
+    // value.
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    values.reserve(std::size_t(binds.size()));
+    for (const QVariant &v : binds) {
+        if (isNullValue(v))
+            values.emplace_back();
+        else if (v.typeId() == QMetaType::QString)
+            values.push_back(v.toString().toUtf8());
+        else if (v.typeId() == QMetaType::Bool)
+            values.push_back(v.toBool() ? "true" : "false");
+        else
+            values.push_back(unquoted(formatted(driver, v)).toUtf8());
+    }
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        pointers.push_back(isNullValue(binds.at(i)) ? nullptr : values[std::size_t(i)].constData());
+    const QByteArray nameText = name.toUtf8();
+    int sent = 0;
+    bool ok = true;
+    const auto send = [&](const QString &statement) {
+        ok = ok && PQsendQueryParams(connection, statement.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent += ok ? 1 : 0;
+    };
+    for (const QString &statement : around.before)
+        send(statement);
+    const int preparedAt = sent;
+    if (ok && !known) {
+        ok = PQsendPrepare(connection, nameText.constData(), text.toUtf8().constData(), 0, nullptr) == 1;
+        sent += ok ? 1 : 0;
+    }
+    const int statementAt = sent;
+    if (ok) {
+        ok = PQsendQueryPrepared(connection, nameText.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0) == 1;
+        sent += ok ? 1 : 0;
+    }
+    for (const QString &statement : around.after)
+        send(statement);
+    QString failure = ok ? QString() : resultError(nullptr, connection);
+    if (PQpipelineSync(connection) != 1 && failure.isEmpty())
+        failure = resultError(nullptr, connection);
+    // Each statement's results, then the sync's.
+    for (int i = 0; i < sent; ++i) {
+        while (Result r{PQgetResult(connection)}) {
+            const ExecStatusType s = PQresultStatus(r.get());
+            if (s == PGRES_PIPELINE_ABORTED)
+                continue;
+            if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
+                if (failure.isEmpty()) {
+                    failure = resultError(r.get(), connection);
+                    const QString state = QString::fromLatin1(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
+                    // As runPrepared: a statement gone from the session or reshaped is prepared again next time.
+                    if (i >= preparedAt && i <= statementAt
+                        && (state == QLatin1String("26000")
+                            || (state == QLatin1String("0A000") && failure.contains(QLatin1String("cached plan")))))
+                        forget(driver, sql, state == QLatin1String("26000"));
+                }
+                continue;
+            }
+            if (i == preparedAt && !known && preparedAt != statementAt)
+                remember(driver, connection, sql, name);
+            if (i == statementAt && rows) {
+                const int count = PQntuples(r.get());
+                const int columns = PQnfields(r.get());
+                rows->reserve(rows->size() + count);
+                for (int row = 0; row < count; ++row) {
+                    QVariantList values;
+                    values.reserve(columns);
+                    for (int c = 0; c < columns; ++c)
+                        values << resultValue(r.get(), row, c, precision);
+                    rows->append(values);
+                }
+            }
+        }
+    }
+    while (Result r{PQgetResult(connection)})
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            break;
+    PQexitPipelineMode(connection);
+    if (!failure.isEmpty() && error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 QVariantList rowValues(const QSqlQuery &q, int columns)

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <utility>
 #include <libpq-fe.h>
 
 namespace {
@@ -36,20 +37,54 @@ bool Transaction::inTransaction(const QSqlDatabase &db)
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
-Transaction::Transaction(QSqlDatabase db, Inside inside) : db_(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Inside inside, Start start) : db_(std::move(db))
 {
+    const bool later = start == Start::WithFirstStatement;
     if (inside == Inside::CallersWork && inTransaction(db_)) {
         joined_ = true;
         began_ = true;
     } else if (inTransaction(db_)) {
         savepoint_ = QStringLiteral("kd_unit_%1").arg(++g_savepoints);
-        began_ = run(db_, QStringLiteral("SAVEPOINT ") + savepoint_);
+        if (later)
+            opening_ = QStringLiteral("SAVEPOINT ") + savepoint_;
+        began_ = later || run(db_, QStringLiteral("SAVEPOINT ") + savepoint_);
         if (!began_)
             savepoint_.clear();
+    } else if (later) {
+        opening_ = QStringLiteral("BEGIN");
+        began_ = db_.isOpen();
     } else {
         began_ = db_.transaction();
     }
     done_ = !began_;
+}
+
+QStringList Transaction::opening()
+{
+    if (opening_.isEmpty())
+        return {};
+    return {std::exchange(opening_, QString())};
+}
+
+QStringList Transaction::closing() const
+{
+    if (joined_ || done_)
+        return {};
+    return {nested() ? QStringLiteral("RELEASE SAVEPOINT ") + savepoint_ : QStringLiteral("COMMIT")};
+}
+
+bool Transaction::kept(bool ok, const QString &error)
+{
+    if (done_)
+        return false;
+    if (ok) {
+        done_ = true;
+        return true;
+    }
+    writeTextLog(QStringLiteral("transaction"), error);
+    // A failed COMMIT has ended the transaction; a failed release leaves the savepoint to undo.
+    rollback();
+    return false;
 }
 
 Transaction::~Transaction()
@@ -63,7 +98,8 @@ bool Transaction::commit()
     if (done_)
         return false;
     done_ = true;
-    if (joined_)
+    // Begun with no statement: nothing to keep.
+    if (joined_ || !opening_.isEmpty())
         return true;
     if (nested())
         return run(db_, QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
@@ -79,7 +115,7 @@ void Transaction::rollback()
     if (done_)
         return;
     done_ = true;
-    if (joined_)
+    if (joined_ || !opening_.isEmpty())
         return;
     if (nested()) {
         run(db_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);

@@ -171,13 +171,14 @@ Chosen chosen(const QStringList &ticked)
 // words, written in as literals, and each column's type is the images' own or written in: the
 // statement is kept prepared with no values, planned once per connection. The caller's own rows
 // (`extra`, in the same columns and an eleventh of text, tagged below -1) come with them, whole,
-// into *extraRows.
+// into *extraRows. `ahead` goes in the same round trip before it (SqlRun::Around).
 bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const AdditionsDefaultSet *> &locked,
                    const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf,
-                   QString *error, const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr)
+                   QString *error, const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr,
+                   const QStringList &ahead = {})
 {
     rowsOf = QList<QList<Postings::KolRow>>(sets.size());
-    if (firstLock.isEmpty() && locked.isEmpty() && sets.isEmpty() && extra.isEmpty())
+    if (firstLock.isEmpty() && locked.isEmpty() && sets.isEmpty() && extra.isEmpty() && ahead.isEmpty())
         return true;
     QStringList parts;
     for (qsizetype i = 0; i < sets.size(); ++i) {
@@ -220,29 +221,29 @@ bool lockedAndRead(QSqlDatabase &db, const QString &firstLock, const QList<const
                             "ARRAY[%3]::integer[]) AS o")
                  .arg(firstLock.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[%1]").arg(firstLock),
                       vas.join(QStringLiteral(", ")), ns.join(QStringLiteral(", ")));
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!SqlRun::execKept(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), error))
+    QList<QVariantList> rows;
+    if (!SqlRun::execKeptRows(db, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), {}, &rows, error,
+                              {ahead, {}}, QSql::HighPrecision))
         return false;
-    const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
-    while (q.next()) {
-        if (q.value(0).toInt() < -1) {
+    for (const QVariantList &row : rows) {
+        const auto number = [&row](int column) { return row.value(column).isNull() ? std::optional<int>() : row.value(column).toInt(); };
+        if (row.value(0).toInt() < -1) {
             if (extraRows)
-                extraRows->append(SqlRun::rowValues(q, 11));
+                extraRows->append(row.mid(0, 11));
             continue;
         }
-        if (q.value(0).toInt() < 0) {
-            const AdditionsDefaultSet &s = *locked.at(q.value(1).toInt());
+        if (row.value(0).toInt() < 0) {
+            const AdditionsDefaultSet &s = *locked.at(row.value(1).toInt());
             stored.insert(setKey(s.va, s.n_sanad));
             continue;
         }
-        Postings::KolRow r{.codkol = q.value(6).toInt(), .bed = SqlValues::moneyOrZero(q.value(4)),
-                           .bes = SqlValues::moneyOrZero(q.value(5)), .sharh = q.value(3).toString(), .cod_n = q.value(2).toInt(),
-                           .tafcode = q.value(7).toInt(), .numsanad = number(8), .bag = number(9)};
+        Postings::KolRow r{.codkol = row.value(6).toInt(), .bed = SqlValues::moneyOrZero(row.value(4)),
+                           .bes = SqlValues::moneyOrZero(row.value(5)), .sharh = row.value(3).toString(), .cod_n = row.value(2).toInt(),
+                           .tafcode = row.value(7).toInt(), .numsanad = number(8), .bag = number(9)};
         // Empty texts and codes stay NULL, as the image has them.
-        r.nulls = (q.value(3).isNull() ? Postings::SharhNull : 0u) | (q.value(6).isNull() ? Postings::CodkolNull : 0u)
-                  | (q.value(7).isNull() ? Postings::TafcodeNull : 0u);
-        rowsOf[q.value(0).toInt()] << r;
+        r.nulls = (row.value(3).isNull() ? Postings::SharhNull : 0u) | (row.value(6).isNull() ? Postings::CodkolNull : 0u)
+                  | (row.value(7).isNull() ? Postings::TafcodeNull : 0u);
+        rowsOf[row.value(0).toInt()] << r;
     }
     return true;
 }
@@ -290,13 +291,13 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
 }
 
 bool Save::read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error, const QStringList &extra,
-                QList<QVariantList> *extraRows)
+                QList<QVariantList> *extraRows, const QStringList &ahead)
 {
     Chosen c = chosen(ticked);
     written_ = std::move(c.written);
     emptied_ = c.emptied;
     stored_.clear();
-    return lockedAndRead(db, firstLock, c.locked, written_, stored_, rowsOf_, error, extra, extraRows);
+    return lockedAndRead(db, firstLock, c.locked, written_, stored_, rowsOf_, error, extra, extraRows, ahead);
 }
 
 bool Save::write(QSqlDatabase db, QString *error) const { return writeRead(db, written_, emptied_, stored_, rowsOf_, error); }

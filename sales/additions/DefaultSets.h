@@ -58,11 +58,12 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr, 
 // empty for none), then the sets' locks, and reads the stored sets (after the locks) and the
 // images, all in one statement of the caller's work; write() writes the sets later in that work.
 // `extra`: the caller's own rows read in the same statement (SELECTs of the images' ten columns
-// and an eleventh of text, the first below -1), each row whole into *extraRows.
+// and an eleventh of text, the first below -1), each row whole into *extraRows. `ahead`: statements
+// sent in the same round trip before it (the caller's BEGIN).
 class Save {
 public:
     bool read(QSqlDatabase db, const QStringList &ticked, const QString &firstLock, QString *error = nullptr,
-              const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr);
+              const QStringList &extra = {}, QList<QVariantList> *extraRows = nullptr, const QStringList &ahead = {});
     bool write(QSqlDatabase db, QString *error = nullptr) const;
 
 private:

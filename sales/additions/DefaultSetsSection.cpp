@@ -79,9 +79,9 @@ bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error
 }
 
 bool TSoftWareSettingDefaultSets::read(const QStringList &ticked, const QString &firstLock, QString *error, const QStringList &extra,
-                                       QList<QVariantList> *extraRows)
+                                       QList<QVariantList> *extraRows, const QStringList &ahead)
 {
-    return saving_.read(connection(), ticked, firstLock, error, extra, extraRows);
+    return saving_.read(connection(), ticked, firstLock, error, extra, extraRows, ahead);
 }
 
 bool TSoftWareSettingDefaultSets::saveRead(QString *error) { return saving_.write(connection(), error); }

@@ -42,9 +42,9 @@ public:
     bool save(const QStringList &ticked, QString *error = nullptr);
     // The settings form's save of them in two steps of its transaction: read() as the form's first
     // statement, the form's own lock (`firstLock`) taken before the sets' (DefaultSets::Save), then
-    // saveRead() where the form writes them; `extra` and *extraRows as DefaultSets::Save::read.
+    // saveRead() where the form writes them; `extra`, *extraRows and `ahead` as DefaultSets::Save::read.
     bool read(const QStringList &ticked, const QString &firstLock, QString *error = nullptr, const QStringList &extra = {},
-              QList<QVariantList> *extraRows = nullptr);
+              QList<QVariantList> *extraRows = nullptr, const QStringList &ahead = {});
     bool saveRead(QString *error = nullptr);
 
 private:

@@ -534,7 +534,8 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     TSettings::collectWrites();
     immediate_.clear();
     SettingLists::SaveStatement side;
-    Transaction work(db);
+    // BEGIN goes with the save's first statement, COMMIT with its batch: one round trip each.
+    Transaction work(db, Transaction::Inside::Savepoint, Transaction::Start::WithFirstStatement);
     const SettingsSecretKey::Scope keyOnce;   // the secrets protected below read the key once
     QString refusal;
     try {
@@ -559,8 +560,10 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         const QStringList reads = side.readParts() << QStringLiteral(
             "SELECT -2, NULL::integer, NULL::integer, NULL::text, NULL::numeric, NULL::numeric, NULL::integer, NULL::integer, "
             "NULL::integer, NULL::integer, set_config('plan_cache_mode', 'force_generic_plan', true)");
-        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError, reads, &read)
-                           : SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(saveLock), {}, &lockError)))
+        const QStringList opening = work.opening();
+        if (!(defaultSets_ ? defaultSets_->read(tickedDefaultSets(), saveLock, &lockError, reads, &read, opening)
+                           : SqlRun::execKeptRows(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(saveLock), {}, nullptr,
+                                                  &lockError, {opening, {}})))
             throw std::runtime_error(lockError.toStdString());
         side.readAnswers(read);
         QString chequeError;
@@ -585,18 +588,18 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
             saveDefaultSets();                                       // S6
             const Option *last = SettingsCatalogue::find(401);       // S11: the last write, then the batch
             TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, false);
+            // The batch's statement ends with COMMIT (its failure thrown as the batch's).
             if (defaultSets_) {
                 QList<QVariantList> written;
-                TSettings::runSettingsBatch(immediate_, side.writeItems(), side.writeRows(), &written);
+                TSettings::runSettingsBatch(immediate_, side.writeItems(), side.writeRows(), &written, work.closing());
                 side.writeAnswers(written);
                 // The fonts' rows came with the batch's: noted now.
                 SaveFontSettings();
             } else {
-                TSettings::runSettingsBatch(immediate_);
+                TSettings::runSettingsBatch(immediate_, {}, {}, nullptr, work.closing());
             }
+            work.kept(true);
             immediate_.clear();
-            if (!work.commit())
-                throw std::runtime_error(db.lastError().text().toStdString());
         }
     } catch (const std::invalid_argument &) {
         refusal = QStringLiteral("-");

@@ -351,3 +351,114 @@ TEST(KeptStatements, RowsFollowATableThatChangesShape)
     // Outside a transaction a kept statement whose rows changed type is prepared again at once.
     EXPECT_EQ(SqlRun::scalar(db, named, {1}, &error), QVariant("two")) << error.toStdString();
 }
+
+TEST(KeptStatements, RowsReadWholeGiveWhatTheDriverGives)
+{
+    kdtest::TestDatabase tdb;
+    QSqlDatabase db = tdb.connect("kept_whole");
+    const QList<QVariant> values{QVariant(),       QString(),  QStringLiteral("it's a \\ back'slash"), QStringLiteral("کالای ۱ ي ك"),
+                                 42,               qint64(9007199254740993LL), -0.125, true, false, QDate(2024, 3, 20),
+                                 QTime(23, 59, 1), QByteArray("a\0b'\\", 5)};
+    for (const QVariant &v : values)
+        for (const QString &sql : {QStringLiteral("SELECT quote_nullable(?) /* whole_q */"), QStringLiteral("SELECT ?::text IS NULL /* whole_n */")}) {
+            const QVariant expected = driverPrepared(db, sql, {v});
+            for (int round = 0; round < 2; ++round) {
+                QList<QVariantList> rows;
+                QString error;
+                ASSERT_TRUE(SqlRun::execKeptRows(db, sql, {v}, &rows, &error)) << error.toStdString();
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(rows.first().value(0), expected) << v.typeName() << " " << sql.toStdString();
+            }
+        }
+    // A date and time goes with its zone, the same moment the driver sends; bytes arrive whole.
+    const QDateTime moment(QDate(2024, 3, 20), QTime(13, 5, 7), Qt::UTC);
+    QList<QVariantList> rows;
+    ASSERT_TRUE(SqlRun::execKeptRows(db, "SELECT ?::timestamptz = TIMESTAMPTZ '2024-03-20 13:05:07+00', ?::bytea", {moment, QByteArray("a\0b", 3)},
+                                     &rows));
+    EXPECT_EQ(rows, (QList<QVariantList>{{true, QByteArray("a\0b", 3)}}));
+    // Each column's type and value as the driver's, numbers at either precision.
+    const QString typed = QStringLiteral(
+        "SELECT 1::integer, 2::smallint, 9007199254740993::bigint, 12.50::numeric, 0.5::double precision, true, 'x'::text, "
+        "NULL::integer, NULL::text, DATE '2024-03-20', TIME '13:05:07', TIMESTAMP '2024-03-20 13:05:07.25', '\\x00ff'::bytea "
+        "WHERE ?::integer = 1");
+    for (const QSql::NumericalPrecisionPolicy precision : {QSql::HighPrecision, QSql::LowPrecisionDouble}) {
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(precision);
+        ASSERT_TRUE(SqlRun::exec(q, typed, {1}));
+        ASSERT_TRUE(q.next());
+        const QVariantList expected = SqlRun::rowValues(q, q.record().count());
+        QList<QVariantList> rows;
+        ASSERT_TRUE(SqlRun::execKeptRows(db, typed, {1}, &rows, nullptr, {}, precision));
+        ASSERT_EQ(rows.size(), 1);
+        for (int c = 0; c < expected.size(); ++c) {
+            EXPECT_EQ(rows.first().value(c), expected.at(c)) << "column " << c;
+            EXPECT_EQ(rows.first().value(c).typeId(), expected.at(c).typeId()) << "column " << c;
+        }
+    }
+}
+
+TEST(KeptStatements, StatementsAroundGoWithItAndStopAtAFailure)
+{
+    kdtest::TestDatabase tdb;
+    tdb.exec("CREATE TABLE around_t (x int PRIMARY KEY)");
+    QSqlDatabase db = tdb.connect("kept_around");
+    const QString insert = QStringLiteral("INSERT INTO around_t VALUES (?) RETURNING x");
+    const auto stored = [&] { return tdb.scalar("SELECT string_agg(x::text, ',' ORDER BY x) FROM around_t").toString(); };
+    {
+        // BEGIN with the first statement and COMMIT with it: seen by another connection after.
+        Transaction work(db, Transaction::Inside::Savepoint, Transaction::Start::WithFirstStatement);
+        ASSERT_TRUE(work.began());
+        EXPECT_FALSE(Transaction::inTransaction(db));
+        QList<QVariantList> rows;
+        QString error;
+        ASSERT_TRUE(SqlRun::execKeptRows(db, insert, {1}, &rows, &error, {work.opening(), work.closing()})) << error.toStdString();
+        EXPECT_TRUE(work.kept(true));
+        EXPECT_EQ(rows, QList<QVariantList>{{1}});
+        EXPECT_FALSE(Transaction::inTransaction(db));
+        EXPECT_EQ(stored(), "1");
+    }
+    {
+        // A failing statement: the COMMIT behind it is not run, and the rollback undoes what went
+        // before it in the same round trip.
+        Transaction work(db, Transaction::Inside::Savepoint, Transaction::Start::WithFirstStatement);
+        QString error;
+        EXPECT_FALSE(SqlRun::execKeptRows(db, insert, {1}, nullptr, &error,
+                                          {work.opening() << QStringLiteral("INSERT INTO around_t VALUES (2)"), work.closing()}));
+        EXPECT_TRUE(error.contains(QStringLiteral("(23505)"))) << error.toStdString();
+        EXPECT_TRUE(Transaction::inTransaction(db));
+        work.rollback();
+        EXPECT_FALSE(Transaction::inTransaction(db));
+        EXPECT_EQ(stored(), "1");
+    }
+    {
+        // Inside a caller's transaction it is a savepoint; never begun, it sends nothing.
+        ASSERT_TRUE(db.transaction());
+        Transaction nested(db, Transaction::Inside::Savepoint, Transaction::Start::WithFirstStatement);
+        const QStringList opening = nested.opening();
+        ASSERT_EQ(opening.size(), 1);
+        EXPECT_TRUE(opening.first().startsWith(QStringLiteral("SAVEPOINT ")));
+        EXPECT_TRUE(nested.opening().isEmpty());
+        const QStringList closing = nested.closing();
+        ASSERT_EQ(closing.size(), 1);
+        EXPECT_TRUE(closing.first().startsWith(QStringLiteral("RELEASE SAVEPOINT ")));
+        ASSERT_TRUE(SqlRun::execKeptRows(db, insert, {3}, nullptr, nullptr, {opening, closing}));
+        EXPECT_TRUE(nested.kept(true));
+        {
+            Transaction unsent(db, Transaction::Inside::Savepoint, Transaction::Start::WithFirstStatement);
+        }
+        EXPECT_TRUE(db.commit());
+        EXPECT_EQ(stored(), "1,3");
+    }
+    // While a query of the driver still streams its rows, the statements go one after another.
+    QSqlQuery streaming(db);
+    streaming.setForwardOnly(true);
+    ASSERT_TRUE(streaming.exec("SELECT g FROM generate_series(1, 20000) g"));
+    ASSERT_TRUE(streaming.next());
+    QList<QVariantList> rows;
+    QString error;
+    ASSERT_TRUE(SqlRun::execKeptRows(db, insert, {4}, &rows, &error, {{QStringLiteral("BEGIN")}, {QStringLiteral("COMMIT")}}))
+        << error.toStdString();
+    EXPECT_FALSE(Transaction::inTransaction(db));
+    EXPECT_EQ(rows, QList<QVariantList>{{4}});
+    EXPECT_EQ(stored(), "1,3,4");
+}
