@@ -507,7 +507,8 @@ AS $$
          WHERE (SELECT k.others FROM kinds k)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
-        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0::bigint, 0, l.sharh,
+        -- (the text as the union's own type: no projection level over these rows)
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0::bigint, 0, l.sharh::text,
                CASE WHEN l.kind = 1 THEN l.percent END,
                CASE WHEN l.kind = 1 AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
                l.bed, l.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
