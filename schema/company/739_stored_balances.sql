@@ -106,12 +106,11 @@ $$;
 CREATE OR REPLACE FUNCTION stored_person_balances_apply() RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     codes integer[];
-    dated integer[];
 BEGIN
     IF to_regclass('pg_temp.stored_balance_pending') IS NULL THEN
         RETURN;
     END IF;
-    SELECT array_agg(p.code ORDER BY p.code), array_agg(p.code) FILTER (WHERE p.debit) INTO codes, dated
+    SELECT array_agg(p.code ORDER BY p.code) INTO codes
       FROM pg_temp.stored_balance_pending p
      WHERE p.kind = 'm' AND (p.bed <> 0 OR p.bes <> 0 OR p.debit);
     IF codes IS NULL THEN
@@ -119,25 +118,27 @@ BEGIN
         RETURN;
     END IF;
     PERFORM 1 FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n;
+    -- Sums and last debit in one write of each row (a row updated twice leaves two versions).
     UPDATE name_mo n
-       SET sumbed = COALESCE(n.sumbed, 0) + p.bed, sumbes = COALESCE(n.sumbes, 0) + p.bes,
-           man_n = abs((COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed)),
-           mah_n = CASE WHEN (COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed) < 0 THEN 'بدهكار'
+       SET sumbed = CASE WHEN c.summed THEN COALESCE(n.sumbed, 0) + p.bed ELSE n.sumbed END,
+           sumbes = CASE WHEN c.summed THEN COALESCE(n.sumbes, 0) + p.bes ELSE n.sumbes END,
+           man_n = CASE WHEN c.summed THEN abs((COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed))
+                        ELSE n.man_n END,
+           mah_n = CASE WHEN NOT c.summed THEN n.mah_n
+                        WHEN (COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed) < 0 THEN 'بدهكار'
                         WHEN (COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed) > 0 THEN 'بستانكار'
-                        ELSE 'بي حساب' END
+                        ELSE 'بي حساب' END,
+           datebedehe = CASE WHEN p.debit THEN d.date1 ELSE n.datebedehe END,
+           mabbedehe = CASE WHEN p.debit THEN COALESCE(d.bed, 0) ELSE n.mabbedehe END
       FROM pg_temp.stored_balance_pending p
-     WHERE n.code = ANY (codes) AND p.kind = 'm' AND p.code = n.code AND (p.bed <> 0 OR p.bes <> 0);
-    IF dated IS NOT NULL THEN
-        UPDATE name_mo n SET datebedehe = d.date1, mabbedehe = COALESCE(d.bed, 0)
-          FROM unnest(dated) AS p(code)
-          LEFT JOIN LATERAL (
-                SELECT k.date1, k.bed FROM kol k
-                 WHERE k.noa = 'm' AND k.codkol = p.code AND k.date1 IS NOT NULL AND k.bed <> 0
-                   AND k.va IS DISTINCT FROM 'غ'
-                 ORDER BY k.date1 DESC, k.num_kol DESC
-                 LIMIT 1) d ON true
-         WHERE n.code = ANY (dated) AND n.code = p.code;
-    END IF;
+      CROSS JOIN LATERAL (SELECT p.bed <> 0 OR p.bes <> 0 AS summed) c
+      LEFT JOIN LATERAL (
+            SELECT k.date1, k.bed FROM kol k
+             WHERE p.debit AND k.noa = 'm' AND k.codkol = p.code AND k.date1 IS NOT NULL AND k.bed <> 0
+               AND k.va IS DISTINCT FROM 'غ'
+             ORDER BY k.date1 DESC, k.num_kol DESC
+             LIMIT 1) d ON true
+     WHERE n.code = ANY (codes) AND p.kind = 'm' AND p.code = n.code AND (c.summed OR p.debit);
     DELETE FROM pg_temp.stored_balance_pending WHERE kind = 'm';
 END
 $$;
