@@ -652,12 +652,7 @@ BEGIN
         SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p
         WHERE p.kind = 'g' AND p.bed <> 0 AND p.code <> ALL (goods);
     END IF;
-    -- Taken by the update itself when it locks nothing else and reads nothing but the goods rows
-    -- (both its inputs come in code order, so the rows are locked in it); the two-unit vertical
-    -- sums other tables, which must be read after the wait.
-    IF moved IS NOT NULL OR p_noe = 1 THEN
-        PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
-    END IF;
+    PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
     -- The invoice's goods take their pending card change and the stock columns from it in one
     -- write; the other goods this transaction moved take theirs as the commit would.
     PERFORM stored_balances_pending();
@@ -676,8 +671,7 @@ BEGIN
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
                       WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
                       WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(goods, p_own_goods, p_own_change) c
-          ORDER BY c.item) b
+    FROM (SELECT c.item AS code, c.quantity AS change FROM stored_goods_changes(goods, p_own_goods, p_own_change) c) b
     WHERE k.code = ANY (goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
     IF moved IS NOT NULL THEN
